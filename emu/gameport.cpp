@@ -1,0 +1,74 @@
+#include "emu/gameport.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace emu {
+
+namespace {
+
+constexpr uint8_t ButtonLineBase = 0x10;
+constexpr uint8_t StickAxisLines[2] = {0x03, 0x0C};
+
+int LineOf(Stick stick, int axis) { return static_cast<int>(stick) * 2 + axis; }
+
+}  // namespace
+
+GamePort::GamePort() {
+  for (Stick stick : {Stick::A, Stick::B}) {
+    for (int axis = 0; axis < 2; ++axis) SetAxisFraction(stick, axis, 0.5);
+  }
+}
+
+void GamePort::SetAxisDuration(Stick stick, int axis, int64_t durationNs) {
+  assert(axis == 0 || axis == 1);
+  positionNs_[LineOf(stick, axis)] = durationNs;
+}
+
+void GamePort::SetAxisPolls(Stick stick, int axis, uint32_t polls, TimeNs pollCostNs) {
+  // X - 1/2 polls: high on polls 1 .. X - 1, low from poll X on.
+  const int64_t cost = static_cast<int64_t>(pollCostNs);
+  SetAxisDuration(stick, axis, static_cast<int64_t>(polls) * cost - cost / 2);
+}
+
+void GamePort::SetAxisFraction(Stick stick, int axis, double fraction) {
+  const double ns = static_cast<double>(StickMinimumNs) + fraction * static_cast<double>(StickTravelNs);
+  SetAxisDuration(stick, axis, std::llround(ns));
+}
+
+void GamePort::SetPlugged(Stick stick, bool plugged) {
+  plugged_[static_cast<int>(stick)] = plugged;
+  UpdateLines();
+}
+
+void GamePort::SetButton(Stick stick, int button, bool down) {
+  assert(button == 0 || button == 1);
+  // Port bit order of the buttons: A1, A2, B1, B2.
+  buttonDown_[static_cast<int>(stick) * 2 + button] = down;
+  UpdateLines();
+}
+
+void GamePort::Fire(TimeNs nowNs) {
+  firedAtNs_ = nowNs;
+  runningNs_ = positionNs_;
+}
+
+void GamePort::UpdateLines() {
+  uint8_t buttons = 0xF0;
+  uint8_t unplugged = 0;
+  for (int stick = 0; stick < 2; ++stick) {
+    // An unplugged stick's buttons read released.
+    if (!plugged_[stick]) {
+      unplugged |= StickAxisLines[stick];
+      continue;
+    }
+    for (int button = 0; button < 2; ++button) {
+      const int line = stick * 2 + button;
+      if (buttonDown_[line]) buttons &= static_cast<uint8_t>(~(ButtonLineBase << line));
+    }
+  }
+  buttonLines_ = buttons;
+  unpluggedLines_ = unplugged;
+}
+
+}  // namespace emu

@@ -1,0 +1,102 @@
+// The game control adapter at I/O port 0x201.
+//
+// Each joystick axis is a potentiometer (0 to 100 kOhm) that charges a
+// capacitor behind a one-shot.  Any write to the port fires all four one-shots
+// at once; each axis line then reads 1 until its one-shot runs out:
+//
+//     t = 24.2 us + 0.011 us/Ohm x R        (24.2 us to 1124.2 us)
+//
+//   port 0x201, read:  bit 0  joystick A, X axis line (1 while timing)
+//                      bit 1  joystick A, Y axis line
+//                      bit 2  joystick B, X axis line
+//                      bit 3  joystick B, Y axis line
+//                      bit 4  joystick A, button 1 (0 while pressed)
+//                      bit 5  joystick A, button 2
+//                      bit 6  joystick B, button 1
+//                      bit 7  joystick B, button 2
+//   port 0x201, write: any value fires the four one-shots
+//
+// A stick that is not plugged in never discharges: its lines read 1 for ever
+// and its buttons read released.  Without any adapter the bus floats and every
+// read gives 0xFF; a faulty adapter can also read 0x00.
+//
+// The line state is derived at read time from the time since the firing
+// write, so no per-axis timer exists.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "emu/time.h"
+
+namespace emu {
+
+constexpr uint16_t GamePortAddress = 0x201;
+
+enum class Stick : uint8_t { A = 0, B = 1 };
+
+enum class PortState : uint8_t {
+  Present,  // the adapter answers
+  Absent,   // nothing answers: reads 0xFF
+  Zeros,    // reads 0x00
+};
+
+// One-shot lengths of a real stick, end to end.
+constexpr TimeNs StickMinimumNs = 24200;
+constexpr TimeNs StickTravelNs = 1100000;
+
+class GamePort {
+ public:
+  static constexpr int AxisCount = 4;
+  static constexpr int ButtonCount = 4;
+  static constexpr uint8_t OpenBus = 0xFF;
+  static constexpr uint8_t AllZeros = 0x00;
+
+  GamePort();
+
+  // The one-shot length of an axis at the stick's current position.  It may
+  // be below zero: such a line reads low on the very first poll.
+  void SetAxisDuration(Stick stick, int axis, int64_t durationNs);
+  // A position given in polls of PollCostNs each: the line reads high on
+  // polls 1 to X - 1 of a back-to-back loop after the firing write.
+  void SetAxisPolls(Stick stick, int axis, uint32_t polls, TimeNs pollCostNs);
+  // A position as a fraction of a real stick's travel (0.0 to 1.0 or more).
+  void SetAxisFraction(Stick stick, int axis, double fraction);
+  void SetPlugged(Stick stick, bool plugged);
+  bool Plugged(Stick stick) const { return plugged_[static_cast<int>(stick)]; }
+  // button: 0 or 1 of that stick.
+  void SetButton(Stick stick, int button, bool down);
+  void SetPortState(PortState state) { portState_ = state; }
+  PortState State() const { return portState_; }
+
+  uint8_t Read(TimeNs nowNs) const {
+    if (portState_ != PortState::Present) {
+      return portState_ == PortState::Absent ? OpenBus : AllZeros;
+    }
+    uint8_t value = buttonLines_;
+    const int64_t sinceFireNs = static_cast<int64_t>(nowNs - firedAtNs_);
+    for (int axis = 0; axis < AxisCount; ++axis) {
+      if (sinceFireNs < runningNs_[axis]) value |= static_cast<uint8_t>(1u << axis);
+    }
+    return value | unpluggedLines_;
+  }
+
+  void Fire(TimeNs nowNs);
+
+  // The durations taken at the last firing write, for tests.
+  int64_t RunningDurationNs(int line) const { return runningNs_[line]; }
+
+ private:
+  void UpdateLines();
+
+  PortState portState_ = PortState::Present;
+  std::array<int64_t, AxisCount> positionNs_{};  // lines in port-bit order
+  std::array<int64_t, AxisCount> runningNs_{};   // taken at the firing write
+  std::array<bool, 2> plugged_{true, true};
+  std::array<bool, ButtonCount> buttonDown_{};  // in port-bit order
+  TimeNs firedAtNs_ = 0;
+  uint8_t buttonLines_ = 0xF0;
+  uint8_t unpluggedLines_ = 0;
+};
+
+}  // namespace emu

@@ -1,0 +1,261 @@
+#include "emu/machine.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace emu {
+
+namespace {
+
+constexpr uint16_t KeyboardDataPort = 0x60;
+constexpr uint16_t SystemControlPort = 0x61;
+constexpr uint16_t KeyboardStatusPort = 0x64;
+constexpr uint16_t TimerFirstPort = 0x40;
+constexpr uint16_t TimerLastPort = 0x43;
+constexpr uint16_t VideoFirstPort = 0x3B0;
+constexpr uint16_t VideoLastPort = 0x3DF;
+constexpr uint8_t OpenBus = 0xFF;
+
+}  // namespace
+
+Machine* CurrentMachine = nullptr;
+
+Machine::Machine(const MachineSpec& spec) : spec_(spec), memory_(new uint8_t[MemoryBytes]()) {
+  video_ = std::make_unique<Video>(*this);
+  keyboard_ = std::make_unique<Keyboard>(*this);
+  timer_ = std::make_unique<Timer>(*this);
+  dos_ = std::make_unique<Dos>(*this);
+  video_->InstallBios();
+  keyboard_->InstallBios();
+  timer_->InstallBios();
+  dos_->InstallBios();
+}
+
+Machine::~Machine() {
+  if (CurrentMachine == this) CurrentMachine = nullptr;
+}
+
+// ---- Clock and events -----------------------------------------------------
+
+void Machine::ScheduleAt(TimeNs atNs, std::function<void()> action) {
+  events_.push(Event{atNs, nextSequence_++, std::move(action)});
+  UpdateNextDue();
+}
+
+TimeNs Machine::NextEventNs() const { return events_.empty() ? NeverNs : events_.top().atNs; }
+
+void Machine::IdleUntilNextEvent() {
+  const TimeNs next = NextEventNs();
+  assert(next != NeverNs && "a BIOS wait with nothing scheduled would never end");
+  if (next > nowNs_) nowNs_ = next;
+  Service();
+}
+
+void Machine::RequestStop(StopReason reason) {
+  stopRequest_ = reason;
+  nextDueNs_ = 0;
+}
+
+void Machine::UpdateNextDue() {
+  nextDueNs_ = NextEventNs();
+  if (stopRequest_ || (interruptsEnabled_ && pic_.NextDeliverable() >= 0)) nextDueNs_ = 0;
+}
+
+void Machine::Service() {
+  // Events and interrupts run seam calls of their own; those must not
+  // re-enter the event loop, only spend time.
+  if (servicing_) return;
+  servicing_ = true;
+  struct Reset {
+    Machine& m;
+    ~Reset() {
+      m.servicing_ = false;
+      m.UpdateNextDue();
+    }
+  } reset{*this};
+  if (stopRequest_) throw ProgramStop{*stopRequest_};
+  while (!events_.empty() && events_.top().atNs <= nowNs_) {
+    std::function<void()> action = std::move(const_cast<Event&>(events_.top()).action);
+    events_.pop();
+    action();
+    if (stopRequest_) throw ProgramStop{*stopRequest_};
+  }
+  DeliverInterrupts();
+}
+
+// ---- Interrupts -----------------------------------------------------------
+
+void Machine::DeliverInterrupts() {
+  while (interruptsEnabled_) {
+    const int line = pic_.NextDeliverable();
+    if (line < 0) return;
+    pic_.Acknowledge(static_cast<uint8_t>(line));
+    pc::Registers scratch{};
+    // The processor clears IF on entry; IRET restores it.
+    interruptsEnabled_ = false;
+    CallVector(static_cast<uint8_t>(IrqVectorBase + line), scratch);
+    interruptsEnabled_ = true;
+  }
+}
+
+void Machine::RaiseIrq(uint8_t line) {
+  pic_.Request(line);
+  UpdateNextDue();
+}
+
+void Machine::DisableInterrupts() {
+  Spend(FlagChangeCostNs);
+  interruptsEnabled_ = false;
+  UpdateNextDue();
+}
+
+void Machine::EnableInterrupts() {
+  interruptsEnabled_ = true;
+  UpdateNextDue();
+  Spend(FlagChangeCostNs);
+}
+
+void Machine::SetInterruptFlag(bool enabled) {
+  interruptsEnabled_ = enabled;
+  UpdateNextDue();
+}
+
+void Machine::SoftwareInterrupt(uint8_t number, pc::Registers& registers) {
+  Spend(InterruptCallCostNs);
+  CallVector(number, registers);
+}
+
+void Machine::CallVector(uint8_t number, pc::Registers& registers) {
+  CallAddress(GetVector(number), registers);
+}
+
+void Machine::CallAddress(pc::FarAddress address, pc::Registers& registers) {
+  const uint16_t segment = pc::SegmentOf(address);
+  const uint16_t offset = pc::OffsetOf(address);
+  if (offset % EntrySpacing != 0) return;
+  if (segment == BiosSegment && offset >= BiosEntryBase) {
+    const size_t index = (offset - BiosEntryBase) / EntrySpacing;
+    if (index < biosServices_.size()) {
+      // Copy: a service may install further vectors while it runs.
+      BiosService service = biosServices_[index];
+      service(registers);
+    }
+    return;
+  }
+  if (segment == ProgramSegment) {
+    const size_t index = offset / EntrySpacing;
+    if (index < programHandlers_.size()) {
+      const bool saved = interruptsEnabled_;
+      interruptsEnabled_ = false;
+      programHandlers_[index]();
+      interruptsEnabled_ = saved;
+      UpdateNextDue();
+    }
+  }
+  // Any other address holds no code of ours: the call returns at once, as an
+  // IRET would that the vector pointed to.
+}
+
+pc::FarAddress Machine::InstallBiosVector(uint8_t number, BiosService service) {
+  const auto offset = static_cast<uint16_t>(BiosEntryBase + biosServices_.size() * EntrySpacing);
+  biosServices_.push_back(std::move(service));
+  const pc::FarAddress address = pc::MakeFarAddress(BiosSegment, offset);
+  PokeWord(0, static_cast<uint16_t>(number * 4), offset);
+  PokeWord(0, static_cast<uint16_t>(number * 4 + 2), BiosSegment);
+  return address;
+}
+
+pc::FarAddress Machine::GetVector(uint8_t number) const {
+  const auto base = static_cast<uint16_t>(number * 4);
+  return pc::MakeFarAddress(PeekWord(0, static_cast<uint16_t>(base + 2)), PeekWord(0, base));
+}
+
+void Machine::SetVector(uint8_t number, pc::FarAddress handler) {
+  Spend(MemoryAccessCostNs * 4);
+  const auto base = static_cast<uint16_t>(number * 4);
+  PokeWord(0, base, pc::OffsetOf(handler));
+  PokeWord(0, static_cast<uint16_t>(base + 2), pc::SegmentOf(handler));
+}
+
+pc::FarAddress Machine::HandlerAddress(pc::InterruptHandler handler) {
+  size_t index = 0;
+  while (index < programHandlers_.size() && programHandlers_[index] != handler) ++index;
+  if (index == programHandlers_.size()) programHandlers_.push_back(handler);
+  return pc::MakeFarAddress(ProgramSegment, static_cast<uint16_t>(index * EntrySpacing));
+}
+
+void Machine::ChainInterrupt(pc::FarAddress handler) {
+  Spend(InterruptCallCostNs);
+  pc::Registers scratch{};
+  CallAddress(handler, scratch);
+}
+
+[[noreturn]] void Machine::Exit(uint8_t returnCode) {
+  exitCode_ = returnCode;
+  throw ProgramExit{returnCode};
+}
+
+// ---- Ports and memory -----------------------------------------------------
+
+uint8_t Machine::OtherPortIn(uint16_t port) {
+  if (port == KeyboardDataPort) return keyboard_->ReadData();
+  if (port == KeyboardStatusPort) return keyboard_->ReadStatus();
+  if (port == SystemControlPort) return timer_->ReadPortB();
+  if (port >= TimerFirstPort && port <= TimerLastPort) return timer_->ReadPort(port);
+  if (port == PicMaskPort) return pic_.ReadMask();
+  if (port >= VideoFirstPort && port <= VideoLastPort) return video_->ReadPort(port);
+  return OpenBus;
+}
+
+void Machine::PortOut(uint16_t port, uint8_t value) {
+  Spend(PortWriteCostNs);
+  if (port == GamePortAddress) {
+    gamePort_.Fire(nowNs_);
+  } else if (port == PicCommandPort) {
+    pic_.WriteCommand(value);
+    UpdateNextDue();
+  } else if (port == PicMaskPort) {
+    pic_.WriteMask(value);
+    UpdateNextDue();
+  } else if (port == SystemControlPort) {
+    timer_->WritePortB(value);
+    keyboard_->SystemControlWritten(value);
+  } else if (port >= TimerFirstPort && port <= TimerLastPort) {
+    timer_->WritePort(port, value);
+  } else if (port >= VideoFirstPort && port <= VideoLastPort) {
+    video_->WritePort(port, value);
+  }
+}
+
+uint8_t Machine::ReadByte(uint16_t segment, uint16_t offset) {
+  Spend(MemoryAccessCostNs);
+  return Peek(segment, offset);
+}
+
+void Machine::WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  Spend(MemoryAccessCostNs);
+  // The ROMs above C000:0000 do not take writes.
+  if (Linear(segment, offset) >= 0xC0000) return;
+  Poke(segment, offset, value);
+}
+
+uint16_t Machine::ReadWord(uint16_t segment, uint16_t offset) {
+  Spend(MemoryAccessCostNs);
+  return PeekWord(segment, offset);
+}
+
+void Machine::WriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  WriteByte(segment, offset, pc::LowByte(value));
+  WriteByte(segment, static_cast<uint16_t>(offset + 1), pc::HighByte(value));
+}
+
+uint16_t Machine::PeekWord(uint16_t segment, uint16_t offset) const {
+  return pc::MakeWord(Peek(segment, static_cast<uint16_t>(offset + 1)), Peek(segment, offset));
+}
+
+void Machine::PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  Poke(segment, offset, pc::LowByte(value));
+  Poke(segment, static_cast<uint16_t>(offset + 1), pc::HighByte(value));
+}
+
+}  // namespace emu

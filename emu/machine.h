@@ -1,0 +1,176 @@
+// An emulated PC: memory, the interrupt system, one virtual clock, and the
+// devices a DOS program reaches through the seam (pc/pc.h).
+//
+// Time advances only through seam calls, each at the price of emu/costs.h.
+// Scheduled events (timer ticks, scripted input, the host's pacing) run when
+// the clock passes them; hardware interrupts are delivered between seam calls
+// while the interrupt flag is set and wait while it is clear.
+//
+// A program ends by Exit (ProgramExit is thrown to the host that runs it), or
+// the host stops it (ProgramStop is thrown from the next seam call).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <vector>
+
+#include "emu/costs.h"
+#include "emu/dos.h"
+#include "emu/gameport.h"
+#include "emu/keyboard.h"
+#include "emu/machines.h"
+#include "emu/pic.h"
+#include "emu/time.h"
+#include "emu/timer.h"
+#include "emu/video/video.h"
+#include "pc/pc.h"
+
+namespace emu {
+
+// Thrown by Machine::Exit: the program has ended with this return code.
+struct ProgramExit {
+  uint8_t code;
+};
+
+enum class StopReason : uint8_t { TimedOut, HostQuit };
+
+// Thrown out of a seam call when the host ends the program from outside.
+struct ProgramStop {
+  StopReason reason;
+};
+
+// The BIOS's own code, entered through a vector.  Hardware interrupts and
+// chained calls pass a scratch register record.
+using BiosService = std::function<void(pc::Registers&)>;
+
+class Machine {
+ public:
+  static constexpr uint32_t MemoryBytes = 1u << 20;
+  // Where the BIOS's entry points and the program's own handlers seem to live.
+  static constexpr uint16_t BiosSegment = 0xF000;
+  static constexpr uint16_t BiosEntryBase = 0xE000;
+  static constexpr uint16_t ProgramSegment = 0x1000;
+  static constexpr uint16_t EntrySpacing = 0x10;
+
+  explicit Machine(const MachineSpec& spec);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+  ~Machine();
+
+  const MachineSpec& Spec() const { return spec_; }
+
+  // ---- Clock and events -------------------------------------------------
+  TimeNs NowNs() const { return nowNs_; }
+  void Spend(TimeNs costNs) {
+    nowNs_ += costNs;
+    if (nowNs_ >= nextDueNs_) Service();
+  }
+  // Runs action when the clock reaches atNs (at once at the next seam call if
+  // atNs is already past).  Events at the same time run in scheduling order.
+  void ScheduleAt(TimeNs atNs, std::function<void()> action);
+  TimeNs NextEventNs() const;
+  // A BIOS wait: virtual time jumps to the next scheduled event, which runs,
+  // and pending interrupts are delivered.  Never spins the host.
+  void IdleUntilNextEvent();
+  // Stops the program at its next seam call (host quit key, closed window).
+  void RequestStop(StopReason reason);
+
+  // ---- The seam ---------------------------------------------------------
+  uint8_t PortIn(uint16_t port) {
+    Spend(PortReadCostNs);
+    if (port == GamePortAddress) return gamePort_.Read(nowNs_);
+    return OtherPortIn(port);
+  }
+  void PortOut(uint16_t port, uint8_t value);
+  void DisableInterrupts();
+  void EnableInterrupts();
+  bool InterruptsEnabled() const { return interruptsEnabled_; }
+  // Sets the flag without the cost or delivery: for BIOS code that restores
+  // the caller's flag.
+  void SetInterruptFlag(bool enabled);
+  void SoftwareInterrupt(uint8_t number, pc::Registers& registers);
+  uint8_t ReadByte(uint16_t segment, uint16_t offset);
+  void WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
+  uint16_t ReadWord(uint16_t segment, uint16_t offset);
+  void WriteWord(uint16_t segment, uint16_t offset, uint16_t value);
+  pc::FarAddress GetVector(uint8_t number) const;
+  void SetVector(uint8_t number, pc::FarAddress handler);
+  pc::FarAddress HandlerAddress(pc::InterruptHandler handler);
+  void ChainInterrupt(pc::FarAddress handler);
+  [[noreturn]] void Exit(uint8_t returnCode);
+
+  // ---- For devices and the BIOS -----------------------------------------
+  // Free access to memory, no time spent: the BIOS's and the host's view.
+  uint8_t* Memory() { return memory_.get(); }
+  const uint8_t* Memory() const { return memory_.get(); }
+  static uint32_t Linear(uint16_t segment, uint16_t offset) {
+    return ((static_cast<uint32_t>(segment) << 4) + offset) & (MemoryBytes - 1);
+  }
+  uint8_t Peek(uint16_t segment, uint16_t offset) const { return memory_[Linear(segment, offset)]; }
+  void Poke(uint16_t segment, uint16_t offset, uint8_t value) { memory_[Linear(segment, offset)] = value; }
+  uint16_t PeekWord(uint16_t segment, uint16_t offset) const;
+  void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+  // Installs a BIOS routine as the handler of a vector; returns its address.
+  pc::FarAddress InstallBiosVector(uint8_t number, BiosService service);
+  // Calls whatever handler a vector holds, as INT n from inside the BIOS.
+  void CallVector(uint8_t number, pc::Registers& registers);
+  void RaiseIrq(uint8_t line);
+  InterruptController& Pic() { return pic_; }
+
+  GamePort& Port() { return gamePort_; }
+  Video& Display() { return *video_; }
+  const Video& Display() const { return *video_; }
+  Keyboard& Keys() { return *keyboard_; }
+  Timer& Clock() { return *timer_; }
+  const Timer& Clock() const { return *timer_; }
+
+  // ---- The program's end ------------------------------------------------
+  bool Ended() const { return exitCode_.has_value(); }
+  std::optional<uint8_t> ExitCode() const { return exitCode_; }
+
+ private:
+  struct Event {
+    TimeNs atNs;
+    uint64_t sequence;
+    std::function<void()> action;
+  };
+  struct LaterFirst {
+    bool operator()(const Event& a, const Event& b) const {
+      return a.atNs != b.atNs ? a.atNs > b.atNs : a.sequence > b.sequence;
+    }
+  };
+
+  void Service();
+  void DeliverInterrupts();
+  void UpdateNextDue();
+  uint8_t OtherPortIn(uint16_t port);
+  void CallAddress(pc::FarAddress address, pc::Registers& registers);
+
+  const MachineSpec& spec_;
+  std::unique_ptr<uint8_t[]> memory_;
+  TimeNs nowNs_ = 0;
+  TimeNs nextDueNs_ = NeverNs;
+  uint64_t nextSequence_ = 0;
+  std::priority_queue<Event, std::vector<Event>, LaterFirst> events_;
+  std::optional<StopReason> stopRequest_;
+  bool interruptsEnabled_ = true;
+  bool servicing_ = false;
+  InterruptController pic_;
+  GamePort gamePort_;
+  std::vector<BiosService> biosServices_;
+  std::vector<pc::InterruptHandler> programHandlers_;
+  std::optional<uint8_t> exitCode_;
+  std::unique_ptr<Video> video_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<Timer> timer_;
+  std::unique_ptr<Dos> dos_;
+};
+
+// The machine that the program running now talks to through the seam.
+extern Machine* CurrentMachine;
+
+}  // namespace emu

@@ -1,0 +1,38 @@
+// The seam's procedures on the emulated PC: each forwards to the machine the
+// running program belongs to.
+#include "emu/machine.h"
+#include "pc/pc.h"
+
+namespace pc {
+
+uint8_t PortIn(uint16_t port) { return emu::CurrentMachine->PortIn(port); }
+void PortOut(uint16_t port, uint8_t value) { emu::CurrentMachine->PortOut(port, value); }
+void DisableInterrupts() { emu::CurrentMachine->DisableInterrupts(); }
+void EnableInterrupts() { emu::CurrentMachine->EnableInterrupts(); }
+void Interrupt(uint8_t number, Registers& registers) {
+  emu::CurrentMachine->SoftwareInterrupt(number, registers);
+}
+uint8_t ReadByte(uint16_t segment, uint16_t offset) {
+  return emu::CurrentMachine->ReadByte(segment, offset);
+}
+void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  emu::CurrentMachine->WriteByte(segment, offset, value);
+}
+uint16_t ReadWord(uint16_t segment, uint16_t offset) {
+  return emu::CurrentMachine->ReadWord(segment, offset);
+}
+void WriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  emu::CurrentMachine->WriteWord(segment, offset, value);
+}
+FarAddress GetVector(uint8_t number) {
+  emu::CurrentMachine->Spend(emu::MemoryAccessCostNs * 4);
+  return emu::CurrentMachine->GetVector(number);
+}
+void SetVector(uint8_t number, FarAddress handler) { emu::CurrentMachine->SetVector(number, handler); }
+FarAddress HandlerAddress(InterruptHandler handler) {
+  return emu::CurrentMachine->HandlerAddress(handler);
+}
+void ChainInterrupt(FarAddress handler) { emu::CurrentMachine->ChainInterrupt(handler); }
+void Exit(uint8_t returnCode) { emu::CurrentMachine->Exit(returnCode); }
+
+}  // namespace pc

@@ -1,0 +1,49 @@
+// A front end shows the emulated PC to a person and takes their input: a
+// window (SDL2) or a terminal.  Runs without one (scripts, tests) use none.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "emu/machine.h"
+
+namespace host {
+
+enum class DisplayKind { Auto, Window, Terminal, None };
+
+// What drives joysticks A and B.
+struct JoystickChoice {
+  enum Kind { Auto, Mouse, None, Indices } kind = Auto;
+  int first = -1;   // host joystick index for joystick A (Indices)
+  int second = -1;  // for joystick B, -1 when not given
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Called about every millisecond of virtual time while the program runs,
+  // between seam calls: feeds the host's input into the machine, shows the
+  // screen and plays the speaker.
+  virtual void Sync(emu::Machine& machine) = 0;
+  // True once the user has asked to leave through the host (window closed,
+  // the host key in the terminal).
+  virtual bool QuitRequested() const = 0;
+  // The program has ended or was stopped: show the last screen, restore
+  // everything taken over.
+  virtual void Finish(emu::Machine& machine) = 0;
+};
+
+struct FrontEndRequest {
+  DisplayKind display = DisplayKind::Auto;
+  JoystickChoice joystick;
+  std::string programName;
+};
+
+// Opens the front end asked for; Auto picks a window where a display exists,
+// else the terminal when standard output is one, else none.  Returns nullptr
+// with error empty for none, nullptr with a one-line error when what was
+// asked cannot be had.  warning gets non-fatal notes (no audio device).
+std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::string& error,
+                                       std::string& warning);
+
+}  // namespace host

@@ -1,0 +1,39 @@
+#include "host/run.h"
+
+#include <cctype>
+#include <string>
+
+namespace host {
+
+std::string PromptLine(std::string_view programName) {
+  std::string line = "C:\\>";
+  for (char c : programName) line += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return line;
+}
+
+bool PrepareStartScreen(emu::Machine& machine, uint8_t mode, uint8_t attribute,
+                        std::string_view programName) {
+  return machine.Display().SetUpStartScreen(mode, attribute, PromptLine(programName));
+}
+
+RunOutcome RunProgram(emu::Machine& machine, ProgramEntry entry, emu::TimeNs stopAtNs) {
+  RunOutcome outcome;
+  if (stopAtNs != emu::NeverNs) {
+    machine.ScheduleAt(stopAtNs, [&machine] { machine.RequestStop(emu::StopReason::TimedOut); });
+  }
+  emu::Machine* const previous = emu::CurrentMachine;
+  emu::CurrentMachine = &machine;
+  try {
+    entry();
+    // A program that returns from its entry ends as DOS would end it.
+    machine.Exit(0);
+  } catch (const emu::ProgramExit& exit) {
+    outcome.exitCode = exit.code;
+  } catch (const emu::ProgramStop& stop) {
+    outcome.stopped = stop.reason;
+  }
+  emu::CurrentMachine = previous;
+  return outcome;
+}
+
+}  // namespace host

@@ -1,0 +1,7 @@
+// The joystick monitor's entry: it ends through pc::Exit, never returns.
+#ifndef STICKMON_STICKMON_H
+#define STICKMON_STICKMON_H
+
+void StickmonMain();
+
+#endif

@@ -1,0 +1,7 @@
+// The calibration tool's entry: it ends through pc::Exit, never returns.
+#ifndef TRIMSCOPE_TRIMSCOPE_H
+#define TRIMSCOPE_TRIMSCOPE_H
+
+void TrimscopeMain();
+
+#endif
