@@ -1,0 +1,26 @@
+// Keeps virtual time in step with wall time for interactive and --realtime
+// runs: when the program runs ahead, the host sleeps.
+#pragma once
+
+#include <chrono>
+
+#include "emu/time.h"
+
+namespace host {
+
+class Pacer {
+ public:
+  // Virtual time startNs corresponds to the wall time of construction.
+  explicit Pacer(emu::TimeNs startNs);
+  // Sleeps until the wall clock has reached virtual time nowNs.  When the
+  // program has fallen behind (a slow host) it does not sleep, and it forgets
+  // a lag of more than a moment so that it never races to catch up.
+  void WaitFor(emu::TimeNs nowNs);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point wallStart_;
+  emu::TimeNs virtualStartNs_;
+};
+
+}  // namespace host
