@@ -1,9 +1,14 @@
 // The keyboard, its controller and the BIOS keyboard services.
 //
-//   port 0x60, read:  the scan code last sent (make code; break = make | 0x80)
+//   port 0x60, read:  the scan code last sent (make code; break = make | 0x80);
+//                     reading it empties the output buffer
 //   port 0x64, read:  controller status, bit 0 = output buffer full
-//   port 0x61, write: bit 7 pulsed high then low acknowledges the byte
+//   port 0x61, write: bit 7 pulsed high then low acknowledges the byte (XT),
+//                     which also empties the output buffer
 //   IRQ 1 (vector 09h) is raised for each byte the keyboard sends
+//
+// The keyboard sends one byte at a time: the next queued byte follows
+// KeyboardByteIntervalNs after the previous one left the output buffer.
 //
 // The BIOS INT 09h handler keeps the shift states (0040:0017), translates make
 // codes to character and scan codes, and keeps them in its 15-key ring buffer
@@ -11,8 +16,11 @@
 // and puts a zero word in the buffer.  INT 16h AH=00h/01h/02h read it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+
+#include "pc/pc.h"
 
 namespace emu {
 
@@ -20,6 +28,19 @@ class Machine;
 
 class Keyboard {
  public:
+  static constexpr uint16_t DataPort = 0x60;
+  static constexpr uint16_t StatusPort = 0x64;
+  static constexpr uint8_t OutputBufferFull = 0x01;
+  // Status bits that are always set: system flag, keyboard not inhibited.
+  static constexpr uint8_t StatusIdleBits = 0x14;
+  static constexpr uint8_t BreakCodeBit = 0x80;
+  static constexpr uint8_t AcknowledgeBit = 0x80;  // of port 0x61
+  static constexpr uint8_t ExtendedPrefix = 0xE0;
+  static constexpr uint8_t BreakVector = 0x1B;
+  static constexpr uint8_t KeyboardVector = 0x09;
+  static constexpr uint8_t ServiceVector = 0x16;
+  static constexpr uint8_t BufferWords = 16;  // holds 15 keys
+
   explicit Keyboard(Machine& machine);
   void InstallBios();
 
@@ -32,9 +53,34 @@ class Keyboard {
   uint8_t ReadStatus() const;
   void SystemControlWritten(uint8_t value);
 
+  // Bytes the keyboard has yet to send, the one in the output buffer not
+  // counted.
+  std::size_t QueuedBytes() const { return pending_.size(); }
+
  private:
+  // The controller (keyboard.cpp).
+  void Queue(uint8_t byte);
+  void SendNext();
+  void EmptyOutputBuffer();
+
+  // The BIOS (keyboard_bios.cpp).
+  void KeyboardInterrupt();
+  void KeyboardService(pc::Registers& registers);
+  void HandleScanCode(uint8_t code);
+  void TranslateMake(uint8_t makeCode, bool extended);
+  void CtrlBreak();
+  bool StoreKey(uint16_t word);
+  bool BufferEmpty() const;
+  uint16_t PeekKey() const;
+  uint16_t TakeKey();
+  void WaitForKey();
+
   Machine& machine_;
   std::deque<uint8_t> pending_;
+  uint8_t data_ = 0;
+  bool outputFull_ = false;
+  bool sendScheduled_ = false;
+  bool acknowledgeHigh_ = false;
 };
 
 }  // namespace emu

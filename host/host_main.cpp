@@ -1,12 +1,20 @@
 #include "host/host_main.h"
 
-// Placeholder until options, scripts and dumps are written.
+#include <cstdio>
+
+#include "host/options.h"
+#include "host/session.h"
+
 namespace host {
-int HostMain(int, char**, const Program& program) {
-  const emu::MachineSpec* spec = emu::FindMachine("vga");
-  emu::Machine machine(*spec);
-  PrepareStartScreen(machine, spec->defaultStartMode, 0x07, program.name);
-  RunOutcome outcome = RunProgram(machine, program.entry, 600 * emu::NsPerSecond);
-  return outcome.exitCode ? *outcome.exitCode : 124;
+
+int HostMain(int argc, char** argv, const Program& program) {
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv, program.name);
+  if (!parsed.options) {
+    if (!parsed.standardOutput.empty()) std::fputs(parsed.standardOutput.c_str(), stdout);
+    if (!parsed.error.empty()) std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return parsed.exitStatus;
+  }
+  return RunSession(*parsed.options, program);
 }
+
 }  // namespace host

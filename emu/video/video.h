@@ -12,14 +12,17 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "emu/video/font.h"
+#include "pc/pc.h"
 
 namespace emu {
 
 class Machine;
+struct MachineSpec;
 
 struct VideoMode {
   uint8_t number;
@@ -79,7 +82,81 @@ class Video {
   void WritePort(uint16_t port, uint8_t value);
 
  private:
+  // ---- Modes (modes.cpp) ----------------------------------------------
+  // This adapter's version of a BIOS mode; nullopt when it cannot show it.
+  std::optional<VideoMode> ModeFor(uint8_t number) const;
+  // Sets a mode as INT 10h AH=00h does; false leaves the old mode in force.
+  bool SetMode(uint8_t number, bool keepMemory);
+  uint16_t PageBytes() const;
+  uint8_t PageCount() const;
+  uint16_t TextSegment() const;
+  uint16_t CrtcPort() const;
+  // The equipment word's initial-video-mode bits for a mode.
+  static uint16_t EquipmentVideoBits(uint8_t mode);
+
+  // ---- ROM (rom.cpp) ------------------------------------------------------
+  void InstallRom();
+  // The ROM font of a height; for 8 its first 128 characters.
+  pc::FarAddress FontAddress(uint8_t height) const;
+  pc::FarAddress UpperFont8Address() const;
+  pc::FarAddress AlternateFontAddress() const;
+  pc::FarAddress StaticTableAddress() const;
+
+  // ---- INT 10h (bios.cpp and the bios_*.cpp files) ----------------------
+  void Service(pc::Registers& r);
+  void SetCursorShape(pc::Registers& r);
+  void SetCursorPosition(pc::Registers& r);
+  void GetCursorPosition(pc::Registers& r);
+  void SelectPage(pc::Registers& r);
+  void Scroll(pc::Registers& r, bool up);
+  void ReadCharacter(pc::Registers& r);
+  void WriteCharacters(pc::Registers& r, bool withAttribute);
+  void Teletype(pc::Registers& r);
+  void WritePixel(pc::Registers& r);
+  void ReadPixel(pc::Registers& r);
+  void GetMode(pc::Registers& r);
+  void FontInformation(pc::Registers& r);
+  void EgaInformation(pc::Registers& r);
+  void DisplayCombination(pc::Registers& r);
+  void FunctionalityState(pc::Registers& r);
+  void HerculesDriverInformation(pc::Registers& r);
+  // Video memory as the EGA BIOS reports it: 0-3 for 64-256 KB.
+  uint8_t MemoryCode() const;
+  // The EGA's configuration switches as INT 10h AH=12h reports them.
+  uint8_t SwitchSettings() const;
+  // The VGA BIOS's display combination code of this adapter and monitor.
+  uint8_t DisplayCombinationCode() const;
+  void Bell();
+
+  // ---- The screen's contents --------------------------------------------
+  struct CursorPosition {
+    uint8_t row, column;
+  };
+  CursorPosition Cursor(uint8_t page) const;
+  void PlaceCursor(uint8_t page, CursorPosition position);
+  uint8_t ActivePage() const;
+  // The page a text service writes: the one asked for if the mode has it.
+  uint8_t ServicePage(uint8_t requested) const;
+  uint32_t TextCellLinear(uint8_t page, int row, int column) const;
+  // Scrolls a window of cells by lines (0: clears it), filling with fill.
+  void ScrollWindow(uint8_t page, int top, int left, int bottom, int right, int lines, bool up,
+                    uint8_t fill);
+  uint8_t ColourMask() const;
+  void SetPixel(int x, int y, uint8_t value);
+  // Draws a character into a graphics cell: the whole cell, or XOR'd glyph.
+  void DrawCell(int row, int column, uint8_t character, uint8_t colour);
+  void Changed() { ++changeCount_; }
+
   Machine& machine_;
+  const MachineSpec& spec_;
+  VideoMode mode_{};
+  std::vector<uint8_t> pixels_;  // graphics modes: one colour index per pixel
+  uint8_t crtcIndex_ = 0;
+  std::array<uint8_t, 32> crtc_{};
+  mutable uint64_t changeCount_ = 0;
+  // What the text page showed when last looked at: programs may also write
+  // text memory directly, which counts as a change too.
+  mutable std::vector<uint8_t> textShadow_;
 };
 
 }  // namespace emu

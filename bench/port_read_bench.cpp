@@ -1,0 +1,61 @@
+// What an emulated game-port read costs the host, and how much faster than
+// real time a program runs that does nothing but poll the port.
+//
+//   build-host/bench/port_read_bench
+#include <benchmark/benchmark.h>
+
+#include "emu/machine.h"
+#include "host/run.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr uint16_t GamePort = 0x201;
+constexpr emu::TimeNs ProgramRunNs = 10 * emu::NsPerSecond;
+
+// Host nanoseconds per pc::PortIn of the game port, timer ticks included.
+void PortRead(benchmark::State& state) {
+  emu::Machine machine(*emu::FindMachine("vga"));
+  emu::Machine* const previous = emu::CurrentMachine;
+  emu::CurrentMachine = &machine;
+  pc::PortOut(GamePort, 0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pc::PortIn(GamePort));
+  }
+  emu::CurrentMachine = previous;
+  state.counters["virtual_ns_per_read"] = benchmark::Counter(
+      static_cast<double>(machine.NowNs()) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(PortRead);
+
+// A program that fires the port and counts polls until joystick A's X line
+// drops, for ever, as a stick reader does.
+void PollForever() {
+  for (;;) {
+    pc::PortOut(GamePort, 0);
+    while ((pc::PortIn(GamePort) & 0x01) != 0) {
+    }
+  }
+}
+
+// Virtual seconds run per host second by that program, in a run stopped by
+// its time-out: the whole host path (events, ticks, interrupts) included.
+void PollingProgram(benchmark::State& state) {
+  double virtualSeconds = 0;
+  for (auto _ : state) {
+    emu::Machine machine(*emu::FindMachine("vga"));
+    host::PrepareStartScreen(machine, 3, 0x07, "bench");
+    const host::RunOutcome outcome = host::RunProgram(machine, PollForever, ProgramRunNs);
+    if (outcome.stopped != emu::StopReason::TimedOut)
+      state.SkipWithError("the program did not run to its time-out");
+    virtualSeconds += static_cast<double>(machine.NowNs()) / static_cast<double>(emu::NsPerSecond);
+  }
+  // Counted as a rate: virtual seconds divided by the host seconds taken.
+  state.counters["virtual_to_host_ratio"] =
+      benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(PollingProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,175 @@
+// The video BIOS's entry (INT 10h), its start-up state, and the host's
+// start-up screen.
+//
+// INT 10h, function in AH:
+//   00h set mode (AL, bit 7: keep memory)   01h cursor shape (CH start, CL end)
+//   02h set cursor (BH page, DH row, DL column)   03h get cursor and shape
+//   05h select page   06h/07h scroll window up/down   08h read character
+//   09h/0Ah write character (and attribute) CX times   0Ch/0Dh write/read pixel
+//   0Eh teletype   0Fh get mode   11h/30h font information (EGA, VGA, MCGA)
+//   12h/BL=10h EGA information (EGA, VGA)   1Ah display combination (VGA, MCGA)
+//   1Bh functionality and state (VGA, MCGA)   EFh Hercules driver information
+// A function this BIOS does not have returns with the registers unchanged.
+#include <cassert>
+
+#include "emu/bios_data.h"
+#include "emu/machine.h"
+#include "emu/video/layout.h"
+#include "emu/video/video.h"
+
+namespace emu {
+
+using namespace video;
+
+namespace {
+
+constexpr uint8_t VideoVector = 0x10;
+
+enum Function : uint8_t {
+  SetModeFunction = 0x00,
+  CursorShapeFunction = 0x01,
+  SetCursorFunction = 0x02,
+  GetCursorFunction = 0x03,
+  SelectPageFunction = 0x05,
+  ScrollUpFunction = 0x06,
+  ScrollDownFunction = 0x07,
+  ReadCharacterFunction = 0x08,
+  WriteCharacterAttributeFunction = 0x09,
+  WriteCharacterFunction = 0x0A,
+  WritePixelFunction = 0x0C,
+  ReadPixelFunction = 0x0D,
+  TeletypeFunction = 0x0E,
+  GetModeFunction = 0x0F,
+  FontFunction = 0x11,
+  AlternateSelectFunction = 0x12,
+  DisplayCombinationFunction = 0x1A,
+  FunctionalityFunction = 0x1B,
+  HerculesDriverFunction = 0xEF,
+};
+
+constexpr uint8_t KeepMemoryBit = 0x80;
+constexpr uint8_t ModeNumberMask = 0x7F;
+
+// 0040:0087, EGA and VGA: video memory in bits 5-6, bit 1 a monochrome monitor.
+constexpr uint8_t EgaInfoMemoryShift = 5;
+constexpr uint8_t EgaInfoMonoMonitor = 0x02;
+// 0040:0089, VGA and MCGA: bit 0 the adapter is active, bit 4 400-line text.
+constexpr uint8_t VgaFlagsDefault = 0x11;
+
+}  // namespace
+
+Video::Video(Machine& machine) : machine_(machine), spec_(machine.Spec()) {}
+
+uint8_t Video::MemoryCode() const {
+  const int code = spec_.videoMemoryKB / 64 - 1;
+  return static_cast<uint8_t>(code < 0 ? 0 : (code > 3 ? 3 : code));
+}
+
+void Video::InstallBios() {
+  InstallRom();
+  const uint16_t equipment = machine_.PeekWord(bda::Segment, bda::EquipmentWord);
+  machine_.PokeWord(bda::Segment, bda::EquipmentWord,
+                    static_cast<uint16_t>((equipment & ~EquipmentVideoMask) | EquipmentFloppy |
+                                          EquipmentVideoBits(spec_.defaultStartMode)));
+  if (spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga) {
+    const bool mono = spec_.monitor == MonitorType::Mono;
+    machine_.Poke(bda::Segment, BdaEgaInfo,
+                  static_cast<uint8_t>((MemoryCode() << EgaInfoMemoryShift) |
+                                       (mono ? EgaInfoMonoMonitor : 0)));
+    machine_.Poke(bda::Segment, BdaEgaSwitches, SwitchSettings());
+  }
+  if (spec_.adapter == AdapterType::Vga || spec_.adapter == AdapterType::Mcga) {
+    machine_.Poke(bda::Segment, BdaVgaFlags, VgaFlagsDefault);
+  }
+  [[maybe_unused]] const bool set = SetMode(spec_.defaultStartMode, false);
+  assert(set && "every machine offers its default start mode");
+  machine_.InstallBiosVector(VideoVector, [this](pc::Registers& r) { Service(r); });
+}
+
+void Video::Service(pc::Registers& r) {
+  machine_.Spend(BiosServiceCostNs);
+  const uint8_t al = pc::LowByte(r.ax);
+  switch (pc::HighByte(r.ax)) {
+    case SetModeFunction:
+      SetMode(al & ModeNumberMask, (al & KeepMemoryBit) != 0);
+      break;
+    case CursorShapeFunction:
+      SetCursorShape(r);
+      break;
+    case SetCursorFunction:
+      SetCursorPosition(r);
+      break;
+    case GetCursorFunction:
+      GetCursorPosition(r);
+      break;
+    case SelectPageFunction:
+      SelectPage(r);
+      break;
+    case ScrollUpFunction:
+    case ScrollDownFunction:
+      Scroll(r, pc::HighByte(r.ax) == ScrollUpFunction);
+      break;
+    case ReadCharacterFunction:
+      ReadCharacter(r);
+      break;
+    case WriteCharacterAttributeFunction:
+    case WriteCharacterFunction:
+      WriteCharacters(r, pc::HighByte(r.ax) == WriteCharacterAttributeFunction);
+      break;
+    case WritePixelFunction:
+      WritePixel(r);
+      break;
+    case ReadPixelFunction:
+      ReadPixel(r);
+      break;
+    case TeletypeFunction:
+      Teletype(r);
+      break;
+    case GetModeFunction:
+      GetMode(r);
+      break;
+    case FontFunction:
+      FontInformation(r);
+      break;
+    case AlternateSelectFunction:
+      EgaInformation(r);
+      break;
+    case DisplayCombinationFunction:
+      DisplayCombination(r);
+      break;
+    case FunctionalityFunction:
+      FunctionalityState(r);
+      break;
+    case HerculesDriverFunction:
+      HerculesDriverInformation(r);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Video::SetUpStartScreen(uint8_t mode, uint8_t attribute, std::string_view promptLine) {
+  if (!ModeFor(mode)) return false;
+  SetMode(mode, false);
+  const uint16_t equipment = machine_.PeekWord(bda::Segment, bda::EquipmentWord);
+  machine_.PokeWord(bda::Segment, bda::EquipmentWord,
+                    static_cast<uint16_t>((equipment & ~EquipmentVideoMask) | EquipmentVideoBits(mode)));
+  if (mode_.graphics) return true;
+  uint8_t* memory = machine_.Memory();
+  for (int row = 0; row < mode_.rows; ++row) {
+    for (int column = 0; column < mode_.columns; ++column) {
+      const uint32_t at = TextCellLinear(0, row, column);
+      memory[at] = Blank;
+      memory[at + 1] = attribute;
+    }
+  }
+  for (size_t column = 0; column < promptLine.size() && column < mode_.columns; ++column) {
+    memory[TextCellLinear(0, 0, static_cast<int>(column))] = static_cast<uint8_t>(promptLine[column]);
+  }
+  // The prompt stands on the first row; the program starts on the next.
+  PlaceCursor(0, {1, 0});
+  Changed();
+  return true;
+}
+
+}  // namespace emu

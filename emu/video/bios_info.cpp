@@ -1,0 +1,237 @@
+// The identification services of INT 10h, through which programs tell the
+// adapters apart, and the current-mode and font queries.
+//
+//   0Fh        AL mode (bit 7: memory kept at the last mode set, EGA/VGA),
+//              AH columns, BH active page: every adapter
+//   11h/30h    CX bytes per character, DL rows - 1, ES:BP the font BH asks
+//              for: EGA, VGA, MCGA
+//   12h/BL=10h BH 0 colour / 1 mono, BL memory (0-3: 64-256 KB), CH feature
+//              bits, CL switches: EGA, VGA
+//   1Ah/00h    AL=1Ah, BL active display combination, BH alternate: VGA, MCGA
+//   1Bh/BX=0   AL=1Bh, 64-byte state at ES:DI: VGA, MCGA
+//   EFh        DL adapter type, DH driver version: the Hercules driver
+// Every other adapter does not answer: the registers come back unchanged.
+#include <array>
+
+#include "emu/bios_data.h"
+#include "emu/machine.h"
+#include "emu/video/layout.h"
+#include "emu/video/video.h"
+
+namespace emu {
+
+using namespace video;
+
+namespace {
+
+constexpr uint8_t FontInformationSubfunction = 0x30;
+constexpr uint8_t EgaInformationSelector = 0x10;
+constexpr uint8_t GetCombinationSubfunction = 0x00;
+constexpr uint8_t SetCombinationSubfunction = 0x01;
+constexpr uint8_t CombinationAnswer = 0x1A;
+constexpr uint8_t FunctionalityAnswer = 0x1B;
+constexpr uint8_t KeepMemoryBit = 0x80;
+
+// The font pointers of AX=1130h, by BH.
+enum FontRequest : uint8_t {
+  UpperFontVectorRequest = 0,
+  GraphicsFontVectorRequest = 1,
+  Font14Request = 2,
+  Font8Request = 3,
+  Font8UpperRequest = 4,
+  Alternate14Request = 5,
+  Font16Request = 6,
+  Alternate16Request = 7,
+};
+
+// Display combination codes.
+constexpr uint8_t DccNone = 0x00;
+constexpr uint8_t DccVgaMono = 0x07;
+constexpr uint8_t DccVgaColour = 0x08;
+constexpr uint8_t DccMcgaMono = 0x0B;
+constexpr uint8_t DccMcgaColour = 0x0C;
+
+// EGA switch settings as the BIOS reports them.
+constexpr uint8_t SwitchesEnhanced = 0x09;
+constexpr uint8_t SwitchesColour200 = 0x07;
+constexpr uint8_t SwitchesMono = 0x0B;
+
+// The Hercules driver's answer.
+constexpr uint8_t HerculesAdapterType = 0x02;
+constexpr uint8_t HerculesDriverVersion = 0x01;
+
+// The state buffer of AH=1Bh.
+constexpr size_t StateBytes = 64;
+constexpr size_t StateStaticTable = 0x00;
+constexpr size_t StateMode = 0x04;
+constexpr size_t StateColumns = 0x05;
+constexpr size_t StatePageBytes = 0x07;
+constexpr size_t StatePageOffset = 0x09;
+constexpr size_t StateCursors = 0x0B;
+constexpr size_t StateCursorType = 0x1B;
+constexpr size_t StateActivePage = 0x1D;
+constexpr size_t StateCrtcPort = 0x1E;
+constexpr size_t StateModeSelect = 0x20;
+constexpr size_t StatePalette = 0x21;
+constexpr size_t StateRows = 0x22;
+constexpr size_t StateCharHeight = 0x23;
+constexpr size_t StateActiveDcc = 0x25;
+constexpr size_t StateAlternateDcc = 0x26;
+constexpr size_t StateColours = 0x27;
+constexpr size_t StatePages = 0x29;
+constexpr size_t StateScanLines = 0x2A;
+constexpr size_t StateMiscFlags = 0x2D;
+constexpr size_t StateMemory = 0x31;
+constexpr uint8_t MiscBlinkEnabled = 0x20;
+constexpr uint8_t MiscAllModesAllDisplays = 0x01;
+
+bool IsMono(MonitorType monitor) {
+  return monitor == MonitorType::Mono || monitor == MonitorType::AnalogMono;
+}
+
+bool Answers11h30h(AdapterType adapter) {
+  return adapter == AdapterType::Ega || adapter == AdapterType::Vga || adapter == AdapterType::Mcga;
+}
+
+bool AnswersVgaServices(AdapterType adapter) {
+  return adapter == AdapterType::Vga || adapter == AdapterType::Mcga;
+}
+
+// The code of the scan-line count in the state buffer: 200, 350, 400, 480.
+uint8_t ScanLineCode(uint16_t lines) {
+  if (lines <= 200) return 0;
+  if (lines <= 350) return 1;
+  if (lines <= 400) return 2;
+  return 3;
+}
+
+}  // namespace
+
+uint8_t Video::SwitchSettings() const {
+  if (IsMono(spec_.monitor)) return SwitchesMono;
+  if (spec_.monitor == MonitorType::Colour) return SwitchesColour200;
+  return SwitchesEnhanced;
+}
+
+void Video::GetMode(pc::Registers& r) {
+  uint8_t mode = mode_.number;
+  if (spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga) {
+    mode = static_cast<uint8_t>(mode | (machine_.Peek(bda::Segment, BdaEgaInfo) & KeepMemoryBit));
+  }
+  r.ax = pc::MakeWord(mode_.columns, mode);
+  pc::SetHighByte(r.bx, ActivePage());
+}
+
+void Video::FontInformation(pc::Registers& r) {
+  if (!Answers11h30h(spec_.adapter) || pc::LowByte(r.ax) != FontInformationSubfunction) return;
+  r.cx = machine_.PeekWord(bda::Segment, BdaCharHeight);
+  pc::SetLowByte(r.dx, machine_.Peek(bda::Segment, BdaRowsMinusOne));
+  const bool vga = spec_.adapter == AdapterType::Vga;
+  const bool hasFont16 = vga || spec_.adapter == AdapterType::Mcga;
+  std::optional<pc::FarAddress> font;
+  switch (pc::HighByte(r.bx)) {
+    case UpperFontVectorRequest:
+      font = machine_.GetVector(UpperFontVector);
+      break;
+    case GraphicsFontVectorRequest:
+      font = machine_.GetVector(GraphicsFontVector);
+      break;
+    case Font14Request:
+      font = FontAddress(14);
+      break;
+    case Font8Request:
+      font = FontAddress(8);
+      break;
+    case Font8UpperRequest:
+      font = UpperFont8Address();
+      break;
+    case Alternate14Request:
+      if (spec_.adapter != AdapterType::Mcga) font = AlternateFontAddress();
+      break;
+    case Font16Request:
+      if (hasFont16) font = FontAddress(16);
+      break;
+    case Alternate16Request:
+      if (vga) font = AlternateFontAddress();
+      break;
+    default:
+      break;
+  }
+  if (font) {
+    r.es = pc::SegmentOf(*font);
+    r.bp = pc::OffsetOf(*font);
+  }
+}
+
+void Video::EgaInformation(pc::Registers& r) {
+  if (spec_.adapter != AdapterType::Ega && spec_.adapter != AdapterType::Vga) return;
+  if (pc::LowByte(r.bx) != EgaInformationSelector) return;
+  // The BIOS reports the monitor of the CRT controller's address in use.
+  r.bx = pc::MakeWord(CrtcPort() == 0x3B4 ? 1 : 0, MemoryCode());
+  r.cx = pc::MakeWord(0, SwitchSettings());
+}
+
+uint8_t Video::DisplayCombinationCode() const {
+  if (spec_.adapter == AdapterType::Vga) return IsMono(spec_.monitor) ? DccVgaMono : DccVgaColour;
+  if (spec_.adapter == AdapterType::Mcga) return IsMono(spec_.monitor) ? DccMcgaMono : DccMcgaColour;
+  return DccNone;
+}
+
+void Video::DisplayCombination(pc::Registers& r) {
+  if (!AnswersVgaServices(spec_.adapter)) return;
+  const uint8_t subfunction = pc::LowByte(r.ax);
+  if (subfunction == GetCombinationSubfunction) {
+    pc::SetLowByte(r.ax, CombinationAnswer);
+    r.bx = pc::MakeWord(DccNone, DisplayCombinationCode());
+  } else if (subfunction == SetCombinationSubfunction) {
+    pc::SetLowByte(r.ax, CombinationAnswer);
+  }
+}
+
+void Video::FunctionalityState(pc::Registers& r) {
+  if (!AnswersVgaServices(spec_.adapter) || r.bx != 0) return;
+  std::array<uint8_t, StateBytes> state{};
+  const auto putWord = [&state](size_t at, uint16_t value) {
+    state[at] = pc::LowByte(value);
+    state[at + 1] = pc::HighByte(value);
+  };
+  const pc::FarAddress table = StaticTableAddress();
+  putWord(StateStaticTable, pc::OffsetOf(table));
+  putWord(StateStaticTable + 2, pc::SegmentOf(table));
+  state[StateMode] = mode_.number;
+  putWord(StateColumns, mode_.columns);
+  putWord(StatePageBytes, PageBytes());
+  putWord(StatePageOffset, machine_.PeekWord(bda::Segment, BdaPageOffset));
+  for (uint8_t page = 0; page < MaxPages; ++page) {
+    putWord(StateCursors + page * 2u, machine_.PeekWord(bda::Segment, BdaCursors + page * 2));
+  }
+  putWord(StateCursorType, machine_.PeekWord(bda::Segment, BdaCursorEnd));
+  state[StateActivePage] = ActivePage();
+  putWord(StateCrtcPort, CrtcPort());
+  state[StateModeSelect] = machine_.Peek(bda::Segment, BdaModeSelect);
+  state[StatePalette] = machine_.Peek(bda::Segment, BdaPalette);
+  state[StateRows] = mode_.rows;
+  putWord(StateCharHeight, mode_.cellHeight);
+  state[StateActiveDcc] = DisplayCombinationCode();
+  state[StateAlternateDcc] = DccNone;
+  uint16_t colours = mode_.colourCount == 0 ? 256 : mode_.colourCount;
+  if (mode_.monochrome && !mode_.graphics) colours = 0;
+  putWord(StateColours, colours);
+  state[StatePages] = PageCount();
+  state[StateScanLines] = ScanLineCode(mode_.graphics ? mode_.height : 400);
+  state[StateMiscFlags] = MiscAllModesAllDisplays | MiscBlinkEnabled;
+  state[StateMemory] = MemoryCode();
+  for (size_t at = 0; at < StateBytes; ++at) {
+    const uint32_t linear = Machine::Linear(r.es, static_cast<uint16_t>(r.di + at));
+    // The buffer must be RAM; bytes aimed at the ROMs go nowhere.
+    if (linear < RomStart) machine_.Memory()[linear] = state[at];
+  }
+  pc::SetLowByte(r.ax, FunctionalityAnswer);
+}
+
+void Video::HerculesDriverInformation(pc::Registers& r) {
+  if (spec_.adapter != AdapterType::HerculesDriver) return;
+  r.dx = pc::MakeWord(HerculesDriverVersion, HerculesAdapterType);
+}
+
+}  // namespace emu

@@ -1,0 +1,254 @@
+// The character services of INT 10h: cursor, pages, scrolling, reading and
+// writing characters, and the teletype with its bell.
+//
+// Text modes keep each cell as a character byte and an attribute byte in the
+// page's memory.  Graphics modes draw characters from the font of the mode's
+// cell into the pixel plane (graphics_cells.cpp); their "attribute" is the
+// drawing colour, with bit 7 meaning XOR.
+#include "emu/bios_data.h"
+#include "emu/machine.h"
+#include "emu/video/layout.h"
+#include "emu/video/video.h"
+
+namespace emu {
+
+using namespace video;
+
+namespace {
+
+constexpr uint8_t Bel = 0x07;
+constexpr uint8_t Backspace = 0x08;
+constexpr uint8_t LineFeed = 0x0A;
+constexpr uint8_t CarriageReturn = 0x0D;
+
+// The bell: timer counter 2 drives the speaker with a square wave.
+constexpr uint16_t TimerControlPort = 0x43;
+constexpr uint16_t TimerCounter2Port = 0x42;
+constexpr uint16_t SystemControlPort = 0x61;
+constexpr uint8_t Counter2SquareWave = 0xB6;  // counter 2, low then high byte, mode 3
+constexpr uint8_t SpeakerBits = 0x03;         // counter 2 gate and speaker data
+constexpr uint16_t BellDivisor = 1331;        // 1193180 Hz / 1331: about 896 Hz
+constexpr TimeNs BellLengthNs = 500 * NsPerMs;
+constexpr TimeNs BellStepNs = 1 * NsPerMs;
+
+}  // namespace
+
+// ---- Cursor and pages -----------------------------------------------------
+
+Video::CursorPosition Video::Cursor(uint8_t page) const {
+  const uint16_t word = machine_.PeekWord(bda::Segment, BdaCursors + (page % MaxPages) * 2);
+  return {pc::HighByte(word), pc::LowByte(word)};
+}
+
+void Video::PlaceCursor(uint8_t page, CursorPosition position) {
+  machine_.PokeWord(bda::Segment, BdaCursors + (page % MaxPages) * 2,
+                    pc::MakeWord(position.row, position.column));
+}
+
+uint8_t Video::ActivePage() const { return machine_.Peek(bda::Segment, BdaActivePage); }
+
+uint8_t Video::ServicePage(uint8_t requested) const {
+  return requested < PageCount() ? requested : ActivePage();
+}
+
+uint32_t Video::TextCellLinear(uint8_t page, int row, int column) const {
+  const uint32_t offset = static_cast<uint32_t>(page) * PageBytes() +
+                          static_cast<uint32_t>(row * mode_.columns + column) * 2;
+  return Machine::Linear(TextSegment(), static_cast<uint16_t>(offset));
+}
+
+void Video::SetCursorShape(pc::Registers& r) {
+  machine_.Poke(bda::Segment, BdaCursorStart, pc::HighByte(r.cx));
+  machine_.Poke(bda::Segment, BdaCursorEnd, pc::LowByte(r.cx));
+  Changed();
+}
+
+void Video::SetCursorPosition(pc::Registers& r) {
+  PlaceCursor(pc::HighByte(r.bx), {pc::HighByte(r.dx), pc::LowByte(r.dx)});
+  Changed();
+}
+
+void Video::GetCursorPosition(pc::Registers& r) {
+  const CursorPosition position = Cursor(pc::HighByte(r.bx));
+  r.dx = pc::MakeWord(position.row, position.column);
+  r.cx = pc::MakeWord(machine_.Peek(bda::Segment, BdaCursorStart),
+                      machine_.Peek(bda::Segment, BdaCursorEnd));
+}
+
+void Video::SelectPage(pc::Registers& r) {
+  const uint8_t page = pc::LowByte(r.ax);
+  if (page >= PageCount()) return;
+  machine_.Poke(bda::Segment, BdaActivePage, page);
+  machine_.PokeWord(bda::Segment, BdaPageOffset, static_cast<uint16_t>(page * PageBytes()));
+  textShadow_.clear();
+  Changed();
+}
+
+// ---- Scrolling --------------------------------------------------------------
+
+void Video::ScrollWindow(uint8_t page, int top, int left, int bottom, int right, int lines,
+                         bool up, uint8_t fill) {
+  if (bottom >= mode_.rows) bottom = mode_.rows - 1;
+  if (right >= mode_.columns) right = mode_.columns - 1;
+  if (top > bottom || left > right) return;
+  const int height = bottom - top + 1;
+  if (lines == 0 || lines > height) lines = height;
+  Changed();
+
+  if (!mode_.graphics) {
+    uint8_t* memory = machine_.Memory();
+    for (int step = 0; step < height; ++step) {
+      const int row = up ? top + step : bottom - step;
+      const int source = up ? row + lines : row - lines;
+      const bool copy = source >= top && source <= bottom;
+      for (int column = left; column <= right; ++column) {
+        const uint32_t to = TextCellLinear(page, row, column);
+        if (copy) {
+          const uint32_t from = TextCellLinear(page, source, column);
+          memory[to] = memory[from];
+          memory[to + 1] = memory[from + 1];
+        } else {
+          memory[to] = Blank;
+          memory[to + 1] = fill;
+        }
+      }
+    }
+    return;
+  }
+
+  // In graphics modes the window's cells are bands of pixel lines.
+  const int cellHeight = mode_.cellHeight;
+  const int y0 = top * cellHeight;
+  const int y1 = std::min((bottom + 1) * cellHeight, static_cast<int>(mode_.height)) - 1;
+  const int x0 = left * mode_.cellWidth;
+  const int x1 = std::min((right + 1) * mode_.cellWidth, static_cast<int>(mode_.width)) - 1;
+  const int shift = lines * cellHeight;
+  const uint8_t colour = fill & ColourMask();
+  for (int step = 0; step <= y1 - y0; ++step) {
+    const int y = up ? y0 + step : y1 - step;
+    const int source = up ? y + shift : y - shift;
+    uint8_t* line = &pixels_[static_cast<size_t>(y) * mode_.width];
+    if (source >= y0 && source <= y1) {
+      const uint8_t* from = &pixels_[static_cast<size_t>(source) * mode_.width];
+      std::copy(from + x0, from + x1 + 1, line + x0);
+    } else {
+      std::fill(line + x0, line + x1 + 1, colour);
+    }
+  }
+}
+
+void Video::Scroll(pc::Registers& r, bool up) {
+  ScrollWindow(ActivePage(), pc::HighByte(r.cx), pc::LowByte(r.cx), pc::HighByte(r.dx),
+               pc::LowByte(r.dx), pc::LowByte(r.ax), up, pc::HighByte(r.bx));
+}
+
+// ---- Characters -------------------------------------------------------------
+
+void Video::ReadCharacter(pc::Registers& r) {
+  const uint8_t page = ServicePage(pc::HighByte(r.bx));
+  const CursorPosition at = Cursor(page);
+  if (at.row >= mode_.rows || at.column >= mode_.columns) return;
+  if (!mode_.graphics) {
+    const uint32_t cell = TextCellLinear(page, at.row, at.column);
+    r.ax = pc::MakeWord(machine_.Memory()[cell + 1], machine_.Memory()[cell]);
+    return;
+  }
+  // The BIOS compares the cell's pixels with every glyph of the font.
+  machine_.Spend(GraphicsCharacterCostNs);
+  const GraphicsCell cell = ReadGraphicsCell(at.row, at.column);
+  r.ax = cell.kind == GraphicsCell::Unrecognised ? 0 : cell.character;
+}
+
+void Video::WriteCharacters(pc::Registers& r, bool withAttribute) {
+  const uint8_t page = ServicePage(pc::HighByte(r.bx));
+  const CursorPosition at = Cursor(page);
+  const uint8_t character = pc::LowByte(r.ax);
+  const uint8_t attribute = pc::LowByte(r.bx);
+  const int cells = mode_.rows * mode_.columns;
+  const int first = at.row * mode_.columns + at.column;
+  if (at.row >= mode_.rows || at.column >= mode_.columns || r.cx == 0) return;
+  // The count runs on along the row and into the following rows, but not
+  // past the end of the screen.
+  const int count = std::min<int>(r.cx, cells - first);
+  if (mode_.graphics) {
+    machine_.Spend(GraphicsCharacterCostNs * static_cast<TimeNs>(count));
+    for (int index = first; index < first + count; ++index) {
+      DrawCell(index / mode_.columns, index % mode_.columns, character, attribute);
+    }
+  } else {
+    uint8_t* memory = machine_.Memory();
+    for (int index = first; index < first + count; ++index) {
+      const uint32_t cell = TextCellLinear(page, index / mode_.columns, index % mode_.columns);
+      memory[cell] = character;
+      if (withAttribute) memory[cell + 1] = attribute;
+    }
+  }
+  Changed();
+}
+
+// ---- Teletype -----------------------------------------------------------------
+
+void Video::Bell() {
+  const uint8_t portB = machine_.PortIn(SystemControlPort);
+  machine_.PortOut(TimerControlPort, Counter2SquareWave);
+  machine_.PortOut(TimerCounter2Port, pc::LowByte(BellDivisor));
+  machine_.PortOut(TimerCounter2Port, pc::HighByte(BellDivisor));
+  machine_.PortOut(SystemControlPort, portB | SpeakerBits);
+  // The BIOS waits out the tone; interrupts go on meanwhile.
+  for (TimeNs spent = 0; spent < BellLengthNs; spent += BellStepNs) machine_.Spend(BellStepNs);
+  machine_.PortOut(SystemControlPort, static_cast<uint8_t>(portB & ~SpeakerBits));
+}
+
+void Video::Teletype(pc::Registers& r) {
+  const uint8_t character = pc::LowByte(r.ax);
+  if (character == Bel) {
+    Bell();
+    return;
+  }
+  const uint8_t page = mode_.graphics ? ActivePage() : ServicePage(pc::HighByte(r.bx));
+  CursorPosition at = Cursor(page);
+  bool lineFeed = false;
+  switch (character) {
+    case Backspace:
+      if (at.column > 0) --at.column;
+      break;
+    case CarriageReturn:
+      at.column = 0;
+      break;
+    case LineFeed:
+      lineFeed = true;
+      break;
+    default:
+      if (at.row < mode_.rows && at.column < mode_.columns) {
+        if (mode_.graphics) {
+          machine_.Spend(GraphicsCharacterCostNs);
+          DrawCell(at.row, at.column, character, pc::LowByte(r.bx));
+        } else {
+          machine_.Memory()[TextCellLinear(page, at.row, at.column)] = character;
+        }
+      }
+      if (++at.column >= mode_.columns) {
+        at.column = 0;
+        lineFeed = true;
+      }
+      break;
+  }
+  if (lineFeed) {
+    if (at.row + 1 < mode_.rows) {
+      ++at.row;
+    } else {
+      // At the bottom the screen moves up; the new line takes the attribute
+      // of the cell under the cursor (colour 0 in graphics modes).
+      at.row = static_cast<uint8_t>(mode_.rows - 1);
+      uint8_t fill = 0;
+      if (!mode_.graphics) {
+        fill = machine_.Memory()[TextCellLinear(page, at.row, at.column < mode_.columns ? at.column : 0) + 1];
+      }
+      ScrollWindow(page, 0, 0, mode_.rows - 1, mode_.columns - 1, 1, true, fill);
+    }
+  }
+  PlaceCursor(page, at);
+  Changed();
+}
+
+}  // namespace emu

@@ -1,0 +1,122 @@
+// Characters in graphics modes: the BIOS draws a character cell from the font
+// of the mode's cell height, and reads one back by comparing its pixels with
+// every glyph of that font.
+//
+// Drawing in colour c sets the glyph's pixels to c and every other pixel of
+// the cell to 0; with bit 7 of the colour set it XORs c into the glyph's
+// pixels and leaves the others.  Hercules cells are 9 pixels wide; their
+// ninth column stays 0.
+#include <array>
+#include <cstring>
+
+#include "emu/machine.h"
+#include "emu/video/layout.h"
+#include "emu/video/video.h"
+
+namespace emu {
+
+using namespace video;
+
+namespace {
+
+constexpr uint8_t XorBit = 0x80;
+constexpr int GlyphWidth = 8;
+constexpr uint8_t LeftmostPixel = 0x80;
+
+// Which character a glyph reads as when several share it: printable ASCII
+// first, then the upper half, then the symbols of the control codes.
+constexpr std::array<uint8_t, 256> MatchOrder = [] {
+  std::array<uint8_t, 256> order{};
+  size_t next = 0;
+  for (int c = 0x20; c <= 0x7E; ++c) order[next++] = static_cast<uint8_t>(c);
+  for (int c = 0x80; c <= 0xFE; ++c) order[next++] = static_cast<uint8_t>(c);
+  for (int c = 0x01; c <= 0x1F; ++c) order[next++] = static_cast<uint8_t>(c);
+  order[next++] = 0x7F;
+  order[next++] = 0xFF;
+  order[next++] = 0x00;
+  return order;
+}();
+
+}  // namespace
+
+uint8_t Video::ColourMask() const {
+  switch (mode_.colourCount) {
+    case 2:
+      return 0x01;
+    case 4:
+      return 0x03;
+    case 16:
+      return 0x0F;
+    default:
+      // 256 colours: bit 7 is the XOR flag, so the BIOS reaches 0-127.
+      return 0x7F;
+  }
+}
+
+void Video::SetPixel(int x, int y, uint8_t value) {
+  pixels_[static_cast<size_t>(y) * mode_.width + x] = value;
+}
+
+void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
+  const Font& font = CellFont();
+  const uint8_t* glyph = font.Glyph(character);
+  const bool exclusiveOr = (colour & XorBit) != 0;
+  const uint8_t value = colour & ColourMask();
+  for (int line = 0; line < mode_.cellHeight; ++line) {
+    const int y = row * mode_.cellHeight + line;
+    if (y >= mode_.height) break;
+    const uint8_t bits = line < font.height ? glyph[line] : 0;
+    for (int dot = 0; dot < mode_.cellWidth; ++dot) {
+      const int x = column * mode_.cellWidth + dot;
+      if (x >= mode_.width) break;
+      const bool lit = dot < GlyphWidth && (bits & (LeftmostPixel >> dot)) != 0;
+      uint8_t& pixel = pixels_[static_cast<size_t>(y) * mode_.width + x];
+      if (exclusiveOr) {
+        if (lit) pixel ^= value;
+      } else {
+        pixel = lit ? value : 0;
+      }
+    }
+  }
+}
+
+GraphicsCell Video::ReadGraphicsCell(int row, int column) const {
+  if (row < 0 || column < 0 || row >= mode_.rows || column >= mode_.columns) {
+    return {GraphicsCell::Blank, Blank, 0};
+  }
+  if (!mode_.graphics) {
+    const uint8_t character = TextCharacter(row, column);
+    if (character == Blank || character == 0) return {GraphicsCell::Blank, Blank, 0};
+    return {GraphicsCell::Character, character, static_cast<uint8_t>(TextAttribute(row, column) & 0x0F)};
+  }
+  // The cell as a glyph: which pixels are set, and their one colour.
+  std::array<uint8_t, 16> bits{};
+  int visibleLines = 0;
+  uint8_t colour = 0;
+  for (int line = 0; line < mode_.cellHeight; ++line) {
+    const int y = row * mode_.cellHeight + line;
+    if (y >= mode_.height) break;
+    ++visibleLines;
+    for (int dot = 0; dot < mode_.cellWidth; ++dot) {
+      const int x = column * mode_.cellWidth + dot;
+      if (x >= mode_.width) break;
+      const uint8_t value = Pixel(x, y);
+      if (value == 0) continue;
+      if ((colour != 0 && value != colour) || dot >= GlyphWidth) {
+        return {GraphicsCell::Unrecognised, '?', 0};
+      }
+      colour = value;
+      bits[line] = static_cast<uint8_t>(bits[line] | (LeftmostPixel >> dot));
+    }
+  }
+  if (colour == 0) return {GraphicsCell::Blank, Blank, 0};
+  const Font& font = CellFont();
+  for (const uint8_t character : MatchOrder) {
+    if (std::memcmp(font.Glyph(character), bits.data(), static_cast<size_t>(visibleLines)) == 0) {
+      return {GraphicsCell::Character, character, colour};
+    }
+  }
+  return {GraphicsCell::Unrecognised, '?', 0};
+}
+
+}  // namespace emu

@@ -1,0 +1,234 @@
+// The BIOS video modes, which of them each adapter and monitor can show, and
+// setting one (INT 10h AH=00h).
+//
+//   mode  kind      pixels      colours  cells   memory
+//   0, 1  text      -           16       40x25   B800
+//   2, 3  text      -           16       80x25   B800
+//   4, 5  graphics  320x200     4        40x25   B800
+//   6     graphics  640x200     2        80x25   B800
+//   7     text      -           mono     80x25   B000 (9-dot cells)
+//   8     graphics  720x348     2        80x25   Hercules, through its driver
+//   0Dh   graphics  320x200     16       40x25   A000
+//   0Eh   graphics  640x200     16       80x25   A000
+//   0Fh   graphics  640x350     4 mono   80x25   A000
+//   10h   graphics  640x350     16 (4 with 64 KB) 80x25
+//   11h   graphics  640x480     2        80x30   A000
+//   12h   graphics  640x480     16       80x30   A000
+//   13h   graphics  320x200     256      40x25   A000
+//   40h   graphics  640x400     2        80x25   AT&T/Olivetti
+//
+// Text cells are 8 lines high on the CGA and on an EGA with a 200-line colour
+// monitor, 14 on the MDA, the Hercules card and other EGAs, 16 on VGA and MCGA.
+#include <cassert>
+
+#include "emu/bios_data.h"
+#include "emu/machine.h"
+#include "emu/video/layout.h"
+#include "emu/video/video.h"
+
+namespace emu {
+
+using namespace video;
+
+namespace {
+
+constexpr uint8_t Mode40x25Text = 0x01;
+constexpr uint8_t ModeMonoText = 0x07;
+constexpr uint8_t ModeHercules = 0x08;
+constexpr uint8_t ModeEgaMono = 0x0F;
+constexpr uint8_t ModeEga350 = 0x10;
+constexpr uint8_t ModeVga256 = 0x13;
+constexpr uint8_t ModeOlivetti = 0x40;
+
+// The colour count of the 256-colour mode does not fit a byte; 0 stands for it.
+constexpr uint8_t Colours256 = 0;
+
+constexpr uint16_t Equipment40Colour = 0x0010;
+constexpr uint16_t Equipment80Colour = 0x0020;
+constexpr uint16_t EquipmentMono = 0x0030;
+
+// Modes as a VGA shows them; TextCellHeight and the memory size adjust them.
+constexpr VideoMode BaseModes[] = {
+    {0x00, false, 0, 0, 40, 25, 16, 16, 8, false},
+    {0x01, false, 0, 0, 40, 25, 16, 16, 8, false},
+    {0x02, false, 0, 0, 80, 25, 16, 16, 8, false},
+    {0x03, false, 0, 0, 80, 25, 16, 16, 8, false},
+    {0x04, true, 320, 200, 40, 25, 4, 8, 8, false},
+    {0x05, true, 320, 200, 40, 25, 4, 8, 8, false},
+    {0x06, true, 640, 200, 80, 25, 2, 8, 8, false},
+    {0x07, false, 0, 0, 80, 25, 16, 16, 9, true},
+    {0x08, true, 720, 348, 80, 25, 2, 14, 9, true},
+    {0x0D, true, 320, 200, 40, 25, 16, 8, 8, false},
+    {0x0E, true, 640, 200, 80, 25, 16, 8, 8, false},
+    {0x0F, true, 640, 350, 80, 25, 4, 14, 8, true},
+    {0x10, true, 640, 350, 80, 25, 16, 14, 8, false},
+    {0x11, true, 640, 480, 80, 30, 2, 16, 8, false},
+    {0x12, true, 640, 480, 80, 30, 16, 16, 8, false},
+    {0x13, true, 320, 200, 40, 25, Colours256, 8, 8, false},
+    {0x40, true, 640, 400, 80, 25, 2, 16, 8, false},
+};
+
+bool InRange(uint8_t mode, uint8_t first, uint8_t last) { return mode >= first && mode <= last; }
+
+bool Offers(const MachineSpec& spec, uint8_t mode) {
+  if (spec.olivetti && mode == ModeOlivetti) return true;
+  switch (spec.adapter) {
+    case AdapterType::Mda:
+    case AdapterType::Hercules:
+      return mode == ModeMonoText;
+    case AdapterType::HerculesDriver:
+      return mode == ModeMonoText || mode == ModeHercules;
+    case AdapterType::Cga:
+      return InRange(mode, 0x00, 0x06);
+    case AdapterType::Ega:
+      switch (spec.monitor) {
+        case MonitorType::Mono:
+        case MonitorType::AnalogMono:
+          return mode == ModeMonoText || mode == ModeEgaMono;
+        case MonitorType::Colour:
+          return InRange(mode, 0x00, 0x06) || InRange(mode, 0x0D, 0x0E);
+        default:
+          return InRange(mode, 0x00, 0x06) || InRange(mode, 0x0D, ModeEga350);
+      }
+    case AdapterType::Vga:
+      return InRange(mode, 0x00, ModeMonoText) || InRange(mode, 0x0D, ModeVga256);
+    case AdapterType::Mcga:
+      return InRange(mode, 0x00, 0x06) || mode == 0x11 || mode == ModeVga256;
+  }
+  return false;
+}
+
+uint8_t TextCellHeight(const MachineSpec& spec) {
+  switch (spec.adapter) {
+    case AdapterType::Cga:
+      return 8;
+    case AdapterType::Ega:
+      return spec.monitor == MonitorType::Colour ? 8 : 14;
+    case AdapterType::Vga:
+    case AdapterType::Mcga:
+      return 16;
+    default:
+      return 14;
+  }
+}
+
+// The CGA's mode control register value for modes 0-7, kept at 0040:0065.
+constexpr uint8_t CgaModeSelect[8] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E, 0x29};
+constexpr uint8_t CgaPaletteDefault = 0x30;
+constexpr uint8_t CgaPaletteMode6 = 0x3F;
+
+}  // namespace
+
+std::optional<VideoMode> Video::ModeFor(uint8_t number) const {
+  if (!Offers(spec_, number)) return std::nullopt;
+  for (VideoMode mode : BaseModes) {
+    if (mode.number != number) continue;
+    if (!mode.graphics) mode.cellHeight = TextCellHeight(spec_);
+    // Mode 10h needs more than 64 KB for its four planes; with 64 KB two
+    // planes pair up and four colours remain.
+    if (number == ModeEga350 && spec_.videoMemoryKB <= 64) mode.colourCount = 4;
+    return mode;
+  }
+  return std::nullopt;
+}
+
+uint16_t Video::PageBytes() const {
+  if (!mode_.graphics) return mode_.columns == 40 ? 0x0800 : 0x1000;
+  switch (mode_.number) {
+    case 0x0D:
+      return 0x2000;
+    case 0x0F:
+    case ModeEga350:
+    case ModeHercules:
+    case ModeOlivetti:
+      return 0x8000;
+    case 0x11:
+    case 0x12:
+      return 0xA000;
+    case ModeVga256:
+      return 0xFA00;
+    default:
+      return 0x4000;
+  }
+}
+
+uint8_t Video::PageCount() const {
+  if (mode_.graphics) return 1;
+  uint32_t windowBytes = 0x8000;
+  if (spec_.adapter == AdapterType::Mda || spec_.adapter == AdapterType::Hercules ||
+      spec_.adapter == AdapterType::HerculesDriver) {
+    windowBytes = 0x1000;
+  } else if (spec_.adapter == AdapterType::Cga) {
+    windowBytes = static_cast<uint32_t>(spec_.videoMemoryKB) * 1024;
+  }
+  const uint32_t pages = windowBytes / PageBytes();
+  return static_cast<uint8_t>(pages > MaxPages ? MaxPages : (pages == 0 ? 1 : pages));
+}
+
+uint16_t Video::TextSegment() const { return mode_.monochrome ? MonoTextSegment : ColourTextSegment; }
+
+uint16_t Video::CrtcPort() const { return mode_.monochrome ? 0x3B4 : 0x3D4; }
+
+uint16_t Video::EquipmentVideoBits(uint8_t mode) {
+  if (mode == ModeMonoText || mode == ModeEgaMono || mode == ModeHercules) return EquipmentMono;
+  if (mode <= Mode40x25Text || InRange(mode, 0x04, 0x05) || mode == 0x0D || mode == ModeVga256) {
+    return Equipment40Colour;
+  }
+  return Equipment80Colour;
+}
+
+bool Video::SetMode(uint8_t number, bool keepMemory) {
+  const std::optional<VideoMode> mode = ModeFor(number);
+  if (!mode) return false;
+  const bool sameSize = mode_.graphics && mode->graphics && mode_.width == mode->width &&
+                        mode_.height == mode->height;
+  mode_ = *mode;
+  if (mode_.graphics) {
+    const size_t pixels = static_cast<size_t>(mode_.width) * mode_.height;
+    if (!keepMemory || !sameSize) pixels_.assign(pixels, 0);
+  } else {
+    pixels_.clear();
+    if (!keepMemory) {
+      const uint32_t bytes = static_cast<uint32_t>(PageBytes()) * PageCount();
+      for (uint32_t at = 0; at < bytes; at += 2) {
+        machine_.Poke(TextSegment(), static_cast<uint16_t>(at), Blank);
+        machine_.Poke(TextSegment(), static_cast<uint16_t>(at + 1), NormalAttribute);
+      }
+    }
+  }
+
+  const uint16_t s = bda::Segment;
+  machine_.Poke(s, BdaMode, mode_.number);
+  machine_.PokeWord(s, BdaColumns, mode_.columns);
+  machine_.PokeWord(s, BdaPageBytes, PageBytes());
+  machine_.PokeWord(s, BdaPageOffset, 0);
+  for (uint8_t page = 0; page < MaxPages; ++page) machine_.PokeWord(s, BdaCursors + page * 2, 0);
+  const bool monoCursor = mode_.number == ModeMonoText;
+  machine_.Poke(s, BdaCursorStart, monoCursor ? 11 : 6);
+  machine_.Poke(s, BdaCursorEnd, monoCursor ? 12 : 7);
+  machine_.Poke(s, BdaActivePage, 0);
+  machine_.PokeWord(s, BdaCrtcPort, CrtcPort());
+  const bool cgaMode = mode_.number <= ModeMonoText;
+  machine_.Poke(s, BdaModeSelect, cgaMode ? CgaModeSelect[mode_.number] : 0);
+  machine_.Poke(s, BdaPalette, mode_.number == 0x06 ? CgaPaletteMode6 : CgaPaletteDefault);
+  machine_.Poke(s, BdaRowsMinusOne, static_cast<uint8_t>(mode_.rows - 1));
+  machine_.PokeWord(s, BdaCharHeight, mode_.cellHeight);
+  if (spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga) {
+    const uint8_t info = machine_.Peek(s, BdaEgaInfo);
+    machine_.Poke(s, BdaEgaInfo, static_cast<uint8_t>((info & 0x7F) | (keepMemory ? 0x80 : 0)));
+  }
+  // Characters in graphics modes are drawn from the font of the mode's cell.
+  if (spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga ||
+      spec_.adapter == AdapterType::Mcga) {
+    const pc::FarAddress font = FontAddress(mode_.cellHeight);
+    machine_.PokeWord(0, GraphicsFontVector * 4, pc::OffsetOf(font));
+    machine_.PokeWord(0, GraphicsFontVector * 4 + 2, pc::SegmentOf(font));
+  }
+  textShadow_.clear();
+  Changed();
+  return true;
+}
+
+const VideoMode& Video::Mode() const { return mode_; }
+
+}  // namespace emu

@@ -1,0 +1,119 @@
+#include "host/dump.h"
+
+#include <nlohmann/json.hpp>
+
+#include "host/atomic_file.h"
+
+namespace host {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void AppendUtf8(std::string& text, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    text += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    text += static_cast<char>(0xC0 | (codePoint >> 6));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    text += static_cast<char>(0xE0 | (codePoint >> 12));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (codePoint >> 18));
+    text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+Json Document(const emu::Machine& machine, std::string_view programName) {
+  const emu::Video& video = machine.Display();
+  const emu::VideoMode& mode = video.Mode();
+  Json text = Json::array();
+  Json attributes = Json::array();
+  for (int row = 0; row < mode.rows; ++row) {
+    std::string line;
+    Json rowAttributes = Json::array();
+    for (int column = 0; column < mode.columns; ++column) {
+      uint8_t character = 0;
+      uint8_t attribute = 0;
+      if (mode.graphics) {
+        const emu::GraphicsCell cell = video.ReadGraphicsCell(row, column);
+        character = cell.character;
+        attribute = cell.kind == emu::GraphicsCell::Character ? cell.colour : 0;
+      } else {
+        character = video.TextCharacter(row, column);
+        attribute = video.TextAttribute(row, column);
+      }
+      line += Cp437ToUtf8(character);
+      rowAttributes.push_back(attribute);
+    }
+    text.push_back(line);
+    attributes.push_back(rowAttributes);
+  }
+
+  Json document;
+  document["program"] = programName;
+  document["ended"] = machine.Ended();
+  document["exit_code"] = machine.ExitCode() ? Json(*machine.ExitCode()) : Json(nullptr);
+  document["virtual_ms"] = machine.NowNs() / emu::NsPerMs;
+  document["video"] = Json{{"mode", mode.number},
+                           {"graphics", mode.graphics},
+                           {"width", mode.graphics ? mode.width : 0},
+                           {"height", mode.graphics ? mode.height : 0},
+                           {"columns", mode.columns},
+                           {"rows", mode.rows}};
+  document["cursor"] = Json{{"row", video.CursorRow() + 1},
+                            {"column", video.CursorColumn() + 1},
+                            {"visible", video.CursorVisible()}};
+  document["text"] = std::move(text);
+  document["attributes"] = std::move(attributes);
+  document["speaker"] =
+      Json{{"on", machine.Clock().SpeakerOn()}, {"hz", machine.Clock().SpeakerHz()}};
+  return document;
+}
+
+// Objects on one line each, the screen's rows one per line: a dump reads
+// like the screen and diffs row by row.
+std::string Layout(const Json& document) {
+  std::string out = "{\n";
+  bool first = true;
+  for (const auto& [key, value] : document.items()) {
+    if (!first) out += ",\n";
+    first = false;
+    out += "  " + Json(key).dump() + ": ";
+    if (value.is_array()) {
+      out += "[";
+      for (size_t index = 0; index < value.size(); ++index) {
+        out += index == 0 ? "\n    " : ",\n    ";
+        out += value[index].dump();
+      }
+      out += value.empty() ? "]" : "\n  ]";
+    } else {
+      out += value.dump();
+    }
+  }
+  out += "\n}\n";
+  return out;
+}
+
+}  // namespace
+
+std::string Cp437ToUtf8(uint8_t character) {
+  std::string text;
+  AppendUtf8(text, emu::Cp437ToUnicode(character));
+  return text;
+}
+
+std::string ScreenDump(const emu::Machine& machine, std::string_view programName) {
+  return Layout(Document(machine, programName));
+}
+
+bool WriteDump(const std::string& path, const emu::Machine& machine, std::string_view programName,
+               std::string& error) {
+  return WriteFileAtomically(path, ScreenDump(machine, programName), error);
+}
+
+}  // namespace host

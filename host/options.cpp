@@ -1,0 +1,222 @@
+#include "host/options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+
+namespace host {
+
+namespace {
+
+constexpr std::string_view Version = "1.0.0";
+// Far beyond any run a person or a script makes, and safe from overflow when
+// turned into nanoseconds.
+constexpr uint64_t MaximumTimeoutMs = uint64_t{1} << 40;
+
+std::string MachineNames() {
+  std::string names;
+  for (const emu::MachineSpec& spec : emu::AllMachines()) {
+    if (!names.empty()) names += ", ";
+    names += spec.name;
+  }
+  return names;
+}
+
+std::optional<uint64_t> ParseUnsigned(std::string_view text, int base) {
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+std::optional<DisplayKind> ParseDisplay(std::string_view text) {
+  if (text == "auto") return DisplayKind::Auto;
+  if (text == "window") return DisplayKind::Window;
+  if (text == "terminal") return DisplayKind::Terminal;
+  if (text == "none") return DisplayKind::None;
+  return std::nullopt;
+}
+
+std::optional<int> ParseIndex(std::string_view text) {
+  const std::optional<uint64_t> value = ParseUnsigned(text, 10);
+  if (!value || *value > 255) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+std::optional<JoystickChoice> ParseJoystick(std::string_view text) {
+  JoystickChoice choice;
+  if (text == "auto") return choice;
+  if (text == "mouse") {
+    choice.kind = JoystickChoice::Mouse;
+    return choice;
+  }
+  if (text == "none") {
+    choice.kind = JoystickChoice::None;
+    return choice;
+  }
+  choice.kind = JoystickChoice::Indices;
+  const size_t comma = text.find(',');
+  const std::optional<int> first = ParseIndex(text.substr(0, comma));
+  if (!first) return std::nullopt;
+  choice.first = *first;
+  if (comma != std::string_view::npos) {
+    const std::optional<int> second = ParseIndex(text.substr(comma + 1));
+    if (!second) return std::nullopt;
+    choice.second = *second;
+  }
+  return choice;
+}
+
+// CLI11's messages can span lines; the contract wants one.
+std::string OneLine(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+ParsedCommandLine Failure(std::string_view programName, const std::string& message) {
+  ParsedCommandLine parsed;
+  parsed.exitStatus = UsageExitStatus;
+  parsed.error = OneLine(std::string(programName) + ": " + message);
+  return parsed;
+}
+
+}  // namespace
+
+std::optional<uint8_t> ParseByte(std::string_view text) {
+  std::optional<uint64_t> value;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    value = ParseUnsigned(text.substr(2), 16);
+  } else {
+    value = ParseUnsigned(text, 10);
+  }
+  if (!value || *value > 0xFF) return std::nullopt;
+  return static_cast<uint8_t>(*value);
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
+                                   std::string_view programName) {
+  const std::string name(programName);
+  CLI::App app(name +
+                   " on an emulated PC. The program takes no arguments; these options belong to "
+                   "the machine and the host.",
+               name);
+  std::string machineName = "vga";
+  std::string startMode;
+  std::string startAttribute;
+  std::string display;
+  std::string joystick = "auto";
+  std::string timeout;
+  bool version = false;
+  Options options;
+
+  app.add_option("--machine", machineName, "display adapter and monitor: " + MachineNames())
+      ->type_name("NAME")
+      ->default_str("vga");
+  app.add_option("--start-mode", startMode,
+                 "BIOS video mode when the program starts, decimal or 0x hex (default: the "
+                 "machine's text mode, 3 or 7)")
+      ->type_name("N");
+  app.add_option("--start-attribute", startAttribute,
+                 "attribute of the start-up screen's cells (default 0x07)")
+      ->type_name("N");
+  app.add_option("--display", display,
+                 "auto|window|terminal|none (default auto; none with --script)")
+      ->type_name("KIND");
+  app.add_option("--joystick", joystick,
+                 "auto|mouse|none|I[,J]: host joysticks, the mouse as joystick A, no stick, or "
+                 "host joysticks by index (default auto)")
+      ->type_name("WHICH");
+  app.add_option("--script", options.scriptPath, "drive the PC from this script; unpaced")
+      ->type_name("FILE");
+  app.add_flag("--realtime", options.realtime, "pace virtual time to wall time in a scripted run");
+  app.add_option("--timeout", timeout,
+                 "virtual milliseconds after which a scripted run is stopped, exit status 124 "
+                 "(default 600000)")
+      ->type_name("MS");
+  app.add_option("--dump", options.dumpPath, "at the end, write the screen state as JSON")
+      ->type_name("FILE");
+  app.add_option("--screenshot", options.screenshotPath, "at the end, write the screen as PNG")
+      ->type_name("FILE");
+  app.add_option("--tone-log", options.toneLogPath, "write every change of the speaker")
+      ->type_name("FILE");
+  app.add_flag("--version", version, "print the version and leave");
+  app.footer(
+      "Exit status: the program's exit code; 124 after a time-out; 130 when left through the "
+      "host; 64 for bad input; 74 when an output file cannot be written.");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    ParsedCommandLine parsed;
+    parsed.standardOutput = app.help();
+    return parsed;
+  } catch (const CLI::ParseError& error) {
+    return Failure(programName, error.what());
+  }
+  if (version) {
+    ParsedCommandLine parsed;
+    parsed.standardOutput = name + " " + std::string(Version) + "\n";
+    return parsed;
+  }
+
+  options.machine = emu::FindMachine(machineName);
+  if (options.machine == nullptr) {
+    return Failure(programName, "--machine: unknown machine '" + machineName + "' (one of " +
+                                    MachineNames() + ")");
+  }
+  options.startMode = options.machine->defaultStartMode;
+  if (!startMode.empty()) {
+    const std::optional<uint8_t> mode = ParseByte(startMode);
+    if (!mode)
+      return Failure(programName, "--start-mode: not a video mode number: '" + startMode + "'");
+    options.startMode = *mode;
+  }
+  if (!startAttribute.empty()) {
+    const std::optional<uint8_t> attribute = ParseByte(startAttribute);
+    if (!attribute) {
+      return Failure(programName,
+                     "--start-attribute: not an attribute byte: '" + startAttribute + "'");
+    }
+    options.startAttribute = *attribute;
+  }
+  if (display.empty()) {
+    options.display = options.scriptPath.empty() ? DisplayKind::Auto : DisplayKind::None;
+  } else if (const std::optional<DisplayKind> kind = ParseDisplay(display)) {
+    options.display = *kind;
+  } else {
+    return Failure(programName,
+                   "--display: expected auto, window, terminal or none, not '" + display + "'");
+  }
+  if (const std::optional<JoystickChoice> choice = ParseJoystick(joystick)) {
+    options.joystick = *choice;
+  } else {
+    return Failure(
+        programName,
+        "--joystick: expected auto, mouse, none or I[,J] (host joystick indices), not '" +
+            joystick + "'");
+  }
+  if (!timeout.empty()) {
+    const std::optional<uint64_t> ms = ParseUnsigned(timeout, 10);
+    if (!ms || *ms > MaximumTimeoutMs) {
+      return Failure(programName, "--timeout: not a number of milliseconds: '" + timeout + "'");
+    }
+    options.timeoutMs = *ms;
+    options.timeoutGiven = true;
+  }
+  for (const auto& [option, path] :
+       {std::pair{"--script", &options.scriptPath}, std::pair{"--dump", &options.dumpPath},
+        std::pair{"--screenshot", &options.screenshotPath},
+        std::pair{"--tone-log", &options.toneLogPath}}) {
+    if (app.count(option) > 0 && path->empty()) {
+      return Failure(programName, std::string(option) + ": needs a file name");
+    }
+  }
+  ParsedCommandLine parsed;
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+}  // namespace host

@@ -1,0 +1,51 @@
+// The command line of trimscope and stickmon: every option belongs to the
+// emulated machine or the host; the program itself takes no arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "emu/machines.h"
+#include "host/frontend.h"
+
+namespace host {
+
+// The exit status for bad input (sysexits' EX_USAGE).
+constexpr int UsageExitStatus = 64;
+
+constexpr uint64_t DefaultTimeoutMs = 600000;
+constexpr uint8_t DefaultStartAttribute = 0x07;
+
+struct Options {
+  const emu::MachineSpec* machine = nullptr;
+  uint8_t startMode = 0;
+  uint8_t startAttribute = DefaultStartAttribute;
+  DisplayKind display = DisplayKind::Auto;
+  JoystickChoice joystick;
+  std::string scriptPath;
+  bool realtime = false;
+  uint64_t timeoutMs = DefaultTimeoutMs;
+  bool timeoutGiven = false;
+  std::string dumpPath;
+  std::string screenshotPath;
+  std::string toneLogPath;
+};
+
+// What the command line asks for: a run with these options, or to leave at
+// once with an exit status (help, version, bad input) after printing
+// standardOutput or the one-line error on standard error.
+struct ParsedCommandLine {
+  std::optional<Options> options;
+  int exitStatus = 0;
+  std::string standardOutput;
+  std::string error;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view programName);
+
+// "3", "0x12", "0X0f": a byte in decimal or hexadecimal.
+std::optional<uint8_t> ParseByte(std::string_view text);
+
+}  // namespace host

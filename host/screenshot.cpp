@@ -1,0 +1,137 @@
+#include "host/screenshot.h"
+
+#include <png.h>
+
+#include <algorithm>
+
+#include "host/atomic_file.h"
+
+namespace host {
+
+namespace {
+
+constexpr int TextColourCount = 16;
+constexpr int PaletteLimit = 256;
+// A colour count of 256 does not fit the mode table's byte.
+constexpr int FullPaletteCount = 256;
+// Nine-dot cells repeat the eighth column for the line-drawing characters so
+// that their lines join.
+constexpr uint8_t LineDrawingFirst = 0xC0;
+constexpr uint8_t LineDrawingLast = 0xDF;
+// On a monochrome screen foreground colour 1 is underlined.
+constexpr uint8_t MonoUnderlineMask = 0x77;
+constexpr uint8_t MonoUnderline = 0x01;
+
+void FillPalette(const emu::Video& video, IndexedImage& image, int count) {
+  image.palette.clear();
+  for (int index = 0; index < count; ++index) {
+    image.palette.push_back(video.PaletteColour(static_cast<uint8_t>(index)));
+  }
+}
+
+IndexedImage RenderGraphics(const emu::Video& video, const emu::VideoMode& mode) {
+  IndexedImage image;
+  image.width = mode.width;
+  image.height = mode.height;
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  int highest = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t value = video.Pixel(x, y);
+      image.pixels[static_cast<size_t>(y) * image.width + x] = value;
+      highest = std::max<int>(highest, value);
+    }
+  }
+  const int colours = mode.colourCount == 0 ? FullPaletteCount : mode.colourCount;
+  FillPalette(video, image, std::max(colours, highest + 1));
+  return image;
+}
+
+IndexedImage RenderText(const emu::Video& video, const emu::VideoMode& mode) {
+  const emu::Font& font = video.CellFont();
+  const int cellWidth = mode.cellWidth;
+  const int cellHeight = mode.cellHeight;
+  IndexedImage image;
+  image.width = mode.columns * cellWidth;
+  image.height = mode.rows * cellHeight;
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+  for (int row = 0; row < mode.rows; ++row) {
+    for (int column = 0; column < mode.columns; ++column) {
+      const uint8_t character = video.TextCharacter(row, column);
+      const uint8_t attribute = video.TextAttribute(row, column);
+      const uint8_t foreground = attribute & 0x0F;
+      // Bit 7 blinks; a still image shows the character in its on phase.
+      const uint8_t background = (attribute >> 4) & 0x07;
+      const uint8_t* glyph = font.Glyph(character);
+      const bool underline = mode.monochrome && (attribute & MonoUnderlineMask) == MonoUnderline;
+      const bool extendsRight = character >= LineDrawingFirst && character <= LineDrawingLast;
+      for (int line = 0; line < cellHeight; ++line) {
+        const uint8_t bits = line < font.height ? glyph[line] : 0;
+        uint8_t* out = &image.pixels[static_cast<size_t>(row * cellHeight + line) * image.width +
+                                     column * cellWidth];
+        for (int dot = 0; dot < cellWidth; ++dot) {
+          bool lit = false;
+          if (dot < 8) {
+            lit = (bits & (0x80 >> dot)) != 0;
+          } else {
+            lit = extendsRight && (bits & 0x01) != 0;
+          }
+          if (underline && line == cellHeight - 1) lit = true;
+          out[dot] = lit ? foreground : background;
+        }
+      }
+    }
+  }
+  FillPalette(video, image, TextColourCount);
+  return image;
+}
+
+}  // namespace
+
+IndexedImage RenderScreen(const emu::Video& video) {
+  const emu::VideoMode& mode = video.Mode();
+  return mode.graphics ? RenderGraphics(video, mode) : RenderText(video, mode);
+}
+
+bool EncodePng(const IndexedImage& image, std::string& png, std::string& error) {
+  if (image.palette.empty() || image.palette.size() > PaletteLimit) {
+    error = "a palette of " + std::to_string(image.palette.size()) + " colours";
+    return false;
+  }
+  std::vector<png_byte> colourMap;
+  for (const emu::Rgb& colour : image.palette) {
+    colourMap.insert(colourMap.end(), {colour.r, colour.g, colour.b});
+  }
+  png_image description{};
+  description.version = PNG_IMAGE_VERSION;
+  description.width = static_cast<png_uint_32>(image.width);
+  description.height = static_cast<png_uint_32>(image.height);
+  description.format = PNG_FORMAT_RGB_COLORMAP;
+  description.colormap_entries = static_cast<png_uint_32>(image.palette.size());
+  // The first call measures, the second writes.
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&description, nullptr, &size, 0, image.pixels.data(), 0,
+                                colourMap.data()) != 0) {
+    png.resize(size);
+    if (png_image_write_to_memory(&description, png.data(), &size, 0, image.pixels.data(), 0,
+                                  colourMap.data()) != 0) {
+      png.resize(size);
+      return true;
+    }
+  }
+  error = std::string("libpng: ") + description.message;
+  png_image_free(&description);
+  return false;
+}
+
+bool WriteScreenshot(const std::string& path, const emu::Machine& machine, std::string& error) {
+  std::string png;
+  std::string encodeError;
+  if (!EncodePng(RenderScreen(machine.Display()), png, encodeError)) {
+    error = "cannot write " + path + ": " + encodeError;
+    return false;
+  }
+  return WriteFileAtomically(path, png, error);
+}
+
+}  // namespace host

@@ -1,0 +1,129 @@
+#include "host/session.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host/atomic_file.h"
+#include "host/dump.h"
+#include "host/frontend.h"
+#include "host/pacer.h"
+#include "host/pacing.h"
+#include "host/screenshot.h"
+#include "host/script.h"
+#include "host/script_schedule.h"
+#include "host/tone_log.h"
+
+namespace host {
+
+namespace {
+
+void PrintLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+std::string HexByte(uint8_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+// Output files asked for during and after the run.  A failure is reported
+// at once and remembered for the exit status.
+class Outputs {
+ public:
+  Outputs(const emu::Machine& machine, std::string_view programName)
+      : machine_(machine), programName_(programName) {}
+
+  void Write(const WriteAction& action) {
+    std::string error;
+    const bool written = action.kind == WriteAction::Dump
+                             ? WriteDump(action.path, machine_, programName_, error)
+                             : WriteScreenshot(action.path, machine_, error);
+    Report(written, error);
+  }
+  void WriteText(const std::string& path, const std::string& text) {
+    std::string error;
+    Report(WriteFileAtomically(path, text, error), error);
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  void Report(bool written, const std::string& error) {
+    if (written) return;
+    PrintLine(std::string(programName_) + ": " + error);
+    failed_ = true;
+  }
+
+  const emu::Machine& machine_;
+  std::string_view programName_;
+  bool failed_ = false;
+};
+
+int ExitStatusOf(const RunOutcome& outcome) {
+  if (outcome.exitCode) return *outcome.exitCode;
+  return outcome.stopped == emu::StopReason::HostQuit ? HostQuitExitStatus : TimedOutExitStatus;
+}
+
+}  // namespace
+
+int RunSession(const Options& options, const Program& program) {
+  const std::string programName(program.name);
+  Script script;
+  if (!options.scriptPath.empty()) {
+    std::string error;
+    if (!LoadScript(options.scriptPath, script, error)) {
+      PrintLine(error);
+      return UsageExitStatus;
+    }
+  }
+
+  emu::Machine machine(*options.machine);
+  if (!PrepareStartScreen(machine, options.startMode, options.startAttribute, program.name)) {
+    PrintLine(programName + ": --start-mode: machine " + std::string(options.machine->name) +
+              " cannot show video mode " + HexByte(options.startMode));
+    return UsageExitStatus;
+  }
+  if (options.joystick.kind == JoystickChoice::None) {
+    machine.Port().SetPlugged(emu::Stick::A, false);
+    machine.Port().SetPlugged(emu::Stick::B, false);
+  }
+
+  std::string frontEndError;
+  std::string frontEndWarning;
+  std::unique_ptr<FrontEnd> frontEnd =
+      OpenFrontEnd(FrontEndRequest{options.display, options.joystick, programName}, frontEndError,
+                   frontEndWarning);
+  if (!frontEndError.empty()) {
+    PrintLine(programName + ": --display: " + frontEndError);
+    return UsageExitStatus;
+  }
+  if (!frontEndWarning.empty()) PrintLine(programName + ": " + frontEndWarning);
+
+  Outputs outputs(machine, program.name);
+  ToneLog toneLog;
+  if (!options.toneLogPath.empty()) toneLog.Attach(machine);
+  const emu::TimeNs startNs = machine.NowNs();
+  ScheduleScript(machine, script, startNs,
+                 [&outputs](const WriteAction& action) { outputs.Write(action); });
+
+  std::unique_ptr<Pacer> pacer;
+  if (frontEnd || options.realtime) {
+    pacer = std::make_unique<Pacer>(startNs);
+    SchedulePacing(machine, *pacer, frontEnd.get());
+  }
+  // A person at a front end ends the run; anything else needs a limit.
+  const bool limited = !frontEnd || options.timeoutGiven;
+  const emu::TimeNs stopAtNs = limited ? startNs + options.timeoutMs * emu::NsPerMs : emu::NeverNs;
+
+  const RunOutcome outcome = RunProgram(machine, program.entry, stopAtNs);
+  if (frontEnd) frontEnd->Finish(machine);
+
+  if (!options.dumpPath.empty()) outputs.Write(WriteAction{WriteAction::Dump, options.dumpPath});
+  if (!options.screenshotPath.empty()) {
+    outputs.Write(WriteAction{WriteAction::Screenshot, options.screenshotPath});
+  }
+  if (!options.toneLogPath.empty()) outputs.WriteText(options.toneLogPath, toneLog.Text());
+  if (outputs.Failed()) return OutputFailedExitStatus;
+  return ExitStatusOf(outcome);
+}
+
+}  // namespace host

@@ -1,0 +1,22 @@
+// One run of a program on an emulated PC, as the options ask: the machine
+// and its start-up screen, the script, the front end and pacing, the run, and
+// the output files.
+#pragma once
+
+#include "host/options.h"
+#include "host/run.h"
+
+namespace host {
+
+// Exit statuses of the host itself.
+constexpr int TimedOutExitStatus = 124;
+constexpr int HostQuitExitStatus = 130;
+// An output file could not be written (sysexits' EX_IOERR).
+constexpr int OutputFailedExitStatus = 74;
+
+// Runs the program and returns the process exit status.  Bad input found
+// here (the script, a start mode the machine cannot show, a front end that
+// cannot be had) gives UsageExitStatus before the program starts.
+int RunSession(const Options& options, const Program& program);
+
+}  // namespace host

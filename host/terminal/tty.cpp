@@ -1,0 +1,144 @@
+#include "host/terminal/tty.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// Mouse reporting: any motion (1003) in SGR coordinates (1006); the
+// alternate screen (1049); the cursor hidden (25).
+constexpr char TakeOverSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?1003h\x1b[?1006h\x1b[0m\x1b[2J";
+constexpr char RestoreSequence[] =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+
+constexpr std::array<int, 9> FatalSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                             SIGBUS,  SIGFPE,  SIGILL, SIGABRT};
+
+// The process has one controlling terminal, so its saved state is the
+// process's too: signal handlers can reach nothing else.
+struct SavedTerminal {
+  termios modes{};
+  std::atomic<bool> taken{false};
+  std::atomic<bool> resized{false};
+  bool handlersInstalled = false;
+  std::array<struct sigaction, FatalSignals.size()> previous{};
+};
+SavedTerminal saved;
+
+void WriteAll(const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, data, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+void RestoreNow() {
+  if (!saved.taken.exchange(false)) return;
+  WriteAll(RestoreSequence, sizeof RestoreSequence - 1);
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved.modes);
+}
+
+void RestoreAtExit() { RestoreNow(); }
+
+void OnFatalSignal(int number) {
+  RestoreNow();
+  // Die of the signal as if nothing had caught it.
+  ::signal(number, SIG_DFL);
+  ::raise(number);
+}
+
+void OnResize(int) { saved.resized.store(true); }
+
+void InstallHandlers() {
+  if (saved.handlersInstalled) return;
+  saved.handlersInstalled = true;
+  std::atexit(RestoreAtExit);
+  struct sigaction action{};
+  action.sa_handler = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (size_t i = 0; i < FatalSignals.size(); ++i) {
+    ::sigaction(FatalSignals[i], &action, &saved.previous[i]);
+  }
+  struct sigaction resize{};
+  resize.sa_handler = OnResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &resize, nullptr);
+}
+
+}  // namespace
+
+bool Tty::TakeOver(std::string& error) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    error = "the terminal front end needs standard input and output on a terminal";
+    return false;
+  }
+  if (::tcgetattr(STDIN_FILENO, &saved.modes) != 0) {
+    error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  InstallHandlers();
+  termios raw = saved.modes;
+  // Every key reaches the PC: no echo, no line editing, no signals from
+  // Ctrl-C or Ctrl-Z, no flow control, no CR/NL translation.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  // Reads return at once with what has arrived.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  saved.taken.store(true);
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
+    saved.taken.store(false);
+    error = std::string("cannot put the terminal in raw mode: ") + std::strerror(errno);
+    return false;
+  }
+  WriteAll(TakeOverSequence, sizeof TakeOverSequence - 1);
+  return true;
+}
+
+void Tty::Restore() { RestoreNow(); }
+
+TerminalSize Tty::Size() const {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return TerminalSize{};
+  }
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
+bool Tty::Resized() { return saved.resized.exchange(false); }
+
+std::string Tty::ReadAvailable() {
+  std::string input;
+  char buffer[256];
+  while (true) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) break;
+    input.append(buffer, static_cast<size_t>(got));
+    if (static_cast<size_t>(got) < sizeof buffer) break;
+  }
+  return input;
+}
+
+void Tty::Write(const std::string& text) { WriteAll(text.data(), text.size()); }
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// The controlling terminal taken over by the front end, and given back on
+// every way out: normal exit, any exit status, SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT and a crash (atexit and signal handlers write the restoring
+// sequence and the saved termios with async-signal-safe calls only).
+#pragma once
+
+#include <string>
+
+namespace host {
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 24;
+};
+
+class Tty {
+ public:
+  // Raw input, the alternate screen, the cursor hidden, mouse reporting on.
+  // False with error set when standard input or output is not a terminal.
+  bool TakeOver(std::string& error);
+  // Gives everything back; safe to call twice.
+  void Restore();
+  ~Tty() { Restore(); }
+
+  TerminalSize Size() const;
+  // True once after the terminal has changed size.
+  bool Resized();
+  // Reads what has arrived, without waiting.
+  std::string ReadAvailable();
+  // Writes all of text (retrying short writes).
+  void Write(const std::string& text);
+};
+
+}  // namespace host

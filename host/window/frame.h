@@ -1,0 +1,57 @@
+// What the emulated monitor shows at one moment, as RGB pixels at the mode's
+// native resolution: the screenshot's image with the text cursor and the
+// blinking characters in their current phase.  And where that picture goes in
+// a window of a given size.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "emu/time.h"
+#include "emu/video/video.h"
+
+namespace host {
+
+// The adapters blink the text cursor every 8 frames and blinking characters
+// every 16 frames of a 60 Hz monitor: 133 ms and 267 ms for each half.
+constexpr emu::TimeNs CursorBlinkHalfNs = 133 * emu::NsPerMs;
+constexpr emu::TimeNs TextBlinkHalfNs = 267 * emu::NsPerMs;
+
+struct BlinkPhase {
+  bool cursorOn = true;
+  bool textOn = true;
+  bool operator==(const BlinkPhase&) const = default;
+};
+
+BlinkPhase BlinkPhaseAt(emu::TimeNs nowNs);
+
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, row by row
+  bool operator==(const Frame&) const = default;
+};
+
+// Draws the screen into frame, resizing it to the mode's native size.
+void DrawFrame(const emu::Video& video, BlinkPhase phase, Frame& frame);
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// A PC monitor is 4:3 whatever the mode's pixel count, so a 640x200 picture
+// is stretched to 640x480.  The picture is as wide as a whole multiple of
+// the native width that fits (so every source column gets the same number of
+// host pixels), 4:3 high, centred; an output narrower than the native width
+// gets the largest 4:3 rectangle that fits.
+Rect DisplayRect(int nativeWidth, int outputWidth, int outputHeight);
+
+// The window size for a native width: the largest whole factor whose 4:3
+// picture fits in the space available, at least 1.
+Rect InitialWindowSize(int nativeWidth, int availableWidth, int availableHeight);
+
+}  // namespace host

@@ -1,0 +1,240 @@
+#include "host/window/joysticks.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr int SlotCount = 2;
+constexpr int AxesUsed = 2;
+constexpr int ButtonsUsed = 2;
+constexpr double AxisMinimum = -32768.0;
+constexpr double AxisSpan = 65535.0;
+constexpr double CentreFraction = 0.5;
+// sysexits' EX_UNAVAILABLE.
+constexpr int UnavailableExitStatus = 69;
+
+constexpr std::array<emu::Stick, SlotCount> SlotSticks = {emu::Stick::A, emu::Stick::B};
+
+bool SameGuid(const SDL_JoystickGUID& a, const SDL_JoystickGUID& b) {
+  return std::memcmp(a.data, b.data, sizeof a.data) == 0;
+}
+
+bool StartJoysticks(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    error = std::string("SDL joystick subsystem: ") + SDL_GetError();
+    return false;
+  }
+  // The hub polls the sticks itself, so their events would only pile up.
+  SDL_JoystickEventState(SDL_IGNORE);
+  return true;
+}
+
+class SdlJoystickHub final : public JoystickHub {
+ public:
+  SdlJoystickHub(bool autoAssign, bool mouse) : autoAssign_(autoAssign), mouseDrivesA_(mouse) {}
+  SdlJoystickHub(const SdlJoystickHub&) = delete;
+  SdlJoystickHub& operator=(const SdlJoystickHub&) = delete;
+
+  ~SdlJoystickHub() override {
+    for (Slot& slot : slots_) {
+      if (slot.joystick != nullptr) SDL_JoystickClose(slot.joystick);
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  }
+
+  bool Take(int slot, int deviceIndex, std::string& error) {
+    SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
+    if (joystick == nullptr) {
+      error = "host joystick " + std::to_string(deviceIndex) + ": " + SDL_GetError();
+      return false;
+    }
+    Attach(slots_[slot], joystick);
+    return true;
+  }
+
+  void Update(emu::GamePort& port) override {
+    SDL_JoystickUpdate();
+    bool lost = false;
+    for (int index = 0; index < SlotCount; ++index) {
+      Slot& slot = slots_[index];
+      if (slot.joystick != nullptr && !SDL_JoystickGetAttached(slot.joystick)) {
+        SDL_JoystickClose(slot.joystick);
+        slot.joystick = nullptr;
+        lost = true;
+      }
+    }
+    const int devices = SDL_NumJoysticks();
+    if (lost || devices != knownDevices_) {
+      knownDevices_ = devices;
+      TakeNewDevices(devices);
+    }
+    for (int index = 0; index < SlotCount; ++index) {
+      const emu::Stick stick = SlotSticks[index];
+      Slot& slot = slots_[index];
+      if (slot.joystick == nullptr) {
+        if (index == 0 && mouseDrivesA_) continue;
+        if (port.Plugged(stick)) port.SetPlugged(stick, false);
+        continue;
+      }
+      if (!port.Plugged(stick)) port.SetPlugged(stick, true);
+      const int axes = SDL_JoystickNumAxes(slot.joystick);
+      for (int axis = 0; axis < AxesUsed; ++axis) {
+        const double fraction =
+            axis < axes ? AxisFraction(SDL_JoystickGetAxis(slot.joystick, axis)) : CentreFraction;
+        if (fraction != slot.axes[axis]) {
+          slot.axes[axis] = fraction;
+          port.SetAxisFraction(stick, axis, fraction);
+        }
+      }
+      const int buttons = SDL_JoystickNumButtons(slot.joystick);
+      for (int button = 0; button < ButtonsUsed; ++button) {
+        const bool down = button < buttons && SDL_JoystickGetButton(slot.joystick, button) != 0;
+        port.SetButton(stick, button, down);
+      }
+    }
+  }
+
+  bool MouseDrivesA() const override { return mouseDrivesA_; }
+
+  void NoteDevices() { knownDevices_ = SDL_NumJoysticks(); }
+
+ private:
+  struct Slot {
+    SDL_Joystick* joystick = nullptr;
+    SDL_JoystickGUID guid{};
+    bool hadStick = false;
+    std::array<double, AxesUsed> axes{-1.0, -1.0};
+  };
+
+  void Attach(Slot& slot, SDL_Joystick* joystick) {
+    slot.joystick = joystick;
+    slot.guid = SDL_JoystickGetGUID(joystick);
+    slot.hadStick = true;
+    // Forces the first Update to set the axes.
+    slot.axes = {-1.0, -1.0};
+  }
+
+  bool InUse(SDL_JoystickID id) const {
+    return std::any_of(slots_.begin(), slots_.end(), [id](const Slot& slot) {
+      return slot.joystick != nullptr && SDL_JoystickInstanceID(slot.joystick) == id;
+    });
+  }
+
+  // A stick that comes back goes to the slot it had; with automatic
+  // assignment a new one fills the first free slot (taking joystick A over
+  // from the mouse).
+  void TakeNewDevices(int devices) {
+    for (int device = 0; device < devices; ++device) {
+      if (InUse(SDL_JoystickGetDeviceInstanceID(device))) continue;
+      const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(device);
+      int chosen = -1;
+      for (int index = 0; index < SlotCount && chosen < 0; ++index) {
+        const Slot& slot = slots_[index];
+        if (slot.joystick == nullptr && slot.hadStick && SameGuid(slot.guid, guid)) chosen = index;
+      }
+      for (int index = 0; index < SlotCount && chosen < 0 && autoAssign_; ++index) {
+        if (slots_[index].joystick == nullptr) chosen = index;
+      }
+      if (chosen < 0) continue;
+      SDL_Joystick* joystick = SDL_JoystickOpen(device);
+      if (joystick == nullptr) continue;
+      Attach(slots_[chosen], joystick);
+      if (chosen == 0) mouseDrivesA_ = false;
+    }
+  }
+
+  bool autoAssign_;
+  bool mouseDrivesA_;
+  int knownDevices_ = 0;
+  std::array<Slot, SlotCount> slots_{};
+};
+
+// A hub that drives nothing: joysticks are off.
+class NoJoystickHub final : public JoystickHub {
+ public:
+  void Update(emu::GamePort&) override {}
+  bool MouseDrivesA() const override { return false; }
+};
+
+}  // namespace
+
+double AxisFraction(int value) { return (static_cast<double>(value) - AxisMinimum) / AxisSpan; }
+
+void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right) {
+  port.SetPlugged(emu::Stick::A, true);
+  port.SetAxisFraction(emu::Stick::A, 0, std::clamp(x, 0.0, 1.0));
+  port.SetAxisFraction(emu::Stick::A, 1, std::clamp(y, 0.0, 1.0));
+  port.SetButton(emu::Stick::A, 0, left);
+  port.SetButton(emu::Stick::A, 1, right);
+}
+
+std::unique_ptr<JoystickHub> JoystickHub::Open(const JoystickChoice& choice, std::string& error) {
+  if (choice.kind == JoystickChoice::None) return std::make_unique<NoJoystickHub>();
+  if (!StartJoysticks(error)) {
+    // Without the subsystem the mouse can still stand in; asked-for sticks
+    // cannot be had.
+    if (choice.kind == JoystickChoice::Indices) return nullptr;
+    error.clear();
+    return std::make_unique<SdlJoystickHub>(false, true);
+  }
+  const int devices = SDL_NumJoysticks();
+  if (choice.kind == JoystickChoice::Mouse) {
+    auto hub = std::make_unique<SdlJoystickHub>(false, true);
+    hub->NoteDevices();
+    return hub;
+  }
+  if (choice.kind == JoystickChoice::Indices) {
+    for (const int wanted : {choice.first, choice.second}) {
+      if (wanted >= devices) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        error = "--joystick: no host joystick " + std::to_string(wanted) + " (" +
+                std::to_string(devices) + " found; --list-joysticks names them)";
+        return nullptr;
+      }
+    }
+    auto hub = std::make_unique<SdlJoystickHub>(false, false);
+    if (!hub->Take(0, choice.first, error)) return nullptr;
+    if (choice.second >= 0 && !hub->Take(1, choice.second, error)) return nullptr;
+    hub->NoteDevices();
+    return hub;
+  }
+  auto hub = std::make_unique<SdlJoystickHub>(true, devices == 0);
+  for (int slot = 0; slot < std::min(devices, SlotCount); ++slot) {
+    if (!hub->Take(slot, slot, error)) return nullptr;
+  }
+  hub->NoteDevices();
+  return hub;
+}
+
+int ListJoysticks() {
+  std::string error;
+  if (!StartJoysticks(error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return UnavailableExitStatus;
+  }
+  const int devices = SDL_NumJoysticks();
+  if (devices == 0) std::printf("no host joysticks found\n");
+  for (int device = 0; device < devices; ++device) {
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    const char* name = SDL_JoystickNameForIndex(device);
+    if (joystick != nullptr) {
+      std::printf("%d: %s (%d axes, %d buttons)\n", device, name != nullptr ? name : "unnamed",
+                  SDL_JoystickNumAxes(joystick), SDL_JoystickNumButtons(joystick));
+      SDL_JoystickClose(joystick);
+    } else {
+      std::printf("%d: %s (cannot be opened: %s)\n", device, name != nullptr ? name : "unnamed",
+                  SDL_GetError());
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,82 @@
+#include "host/window/speaker.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace host {
+
+namespace {
+
+constexpr int SampleRate = 48000;
+// About 10 ms: short enough that a tone starts and stops with the program.
+constexpr int BufferSamples = 512;
+// A quarter of full scale: a square wave is loud.
+constexpr int16_t Amplitude = 8000;
+
+}  // namespace
+
+void FillSquareWave(SquareWave& wave, bool on, uint32_t hz, int sampleRate, int16_t amplitude,
+                    int16_t* samples, int count) {
+  if (!on || hz == 0 || hz * 2 >= static_cast<uint32_t>(sampleRate)) {
+    for (int i = 0; i < count; ++i) samples[i] = 0;
+    wave.phase = 0.0;
+    return;
+  }
+  const double step = static_cast<double>(hz) / sampleRate;
+  for (int i = 0; i < count; ++i) {
+    samples[i] = wave.phase < 0.5 ? amplitude : static_cast<int16_t>(-amplitude);
+    wave.phase += step;
+    if (wave.phase >= 1.0) wave.phase -= std::floor(wave.phase);
+  }
+}
+
+std::unique_ptr<Speaker> Speaker::Open(std::string& warning) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    warning = std::string("no sound: SDL audio: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Speaker> speaker(new Speaker());
+  SDL_AudioSpec wanted{};
+  wanted.freq = SampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = BufferSamples;
+  wanted.callback = &Speaker::Callback;
+  wanted.userdata = speaker.get();
+  SDL_AudioSpec got{};
+  speaker->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (speaker->device_ == 0) {
+    warning = std::string("no sound: no audio device: ") + SDL_GetError();
+    speaker.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  speaker->sampleRate_ = got.freq;
+  return speaker;
+}
+
+Speaker::~Speaker() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Speaker::Set(bool on, uint32_t hz) {
+  on_.store(on, std::memory_order_relaxed);
+  hz_.store(hz, std::memory_order_relaxed);
+  // The device runs only once the speaker has sounded, so that a silent
+  // program costs the host nothing.
+  if (on && !playing_) {
+    SDL_PauseAudioDevice(device_, 0);
+    playing_ = true;
+  }
+}
+
+void Speaker::Callback(void* self, uint8_t* stream, int length) {
+  Speaker& speaker = *static_cast<Speaker*>(self);
+  FillSquareWave(speaker.wave_, speaker.on_.load(std::memory_order_relaxed),
+                 speaker.hz_.load(std::memory_order_relaxed), speaker.sampleRate_, Amplitude,
+                 reinterpret_cast<int16_t*>(stream), length / static_cast<int>(sizeof(int16_t)));
+}
+
+}  // namespace host

@@ -1,0 +1,87 @@
+// A PC to test on: a VGA machine that the seam talks to for as long as the
+// fixture lives, with helpers to let virtual time pass and to read the BIOS
+// keyboard buffer without touching it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "emu/bios_data.h"
+#include "emu/machine.h"
+#include "pc/pc.h"
+
+namespace emu::testing {
+
+class TestPc {
+ public:
+  TestPc() : machine(*FindMachine("vga")) { CurrentMachine = &machine; }
+  ~TestPc() { CurrentMachine = nullptr; }
+  TestPc(const TestPc&) = delete;
+  TestPc& operator=(const TestPc&) = delete;
+
+  // Lets virtual time pass in small steps, as a busy program would, so that
+  // events run and interrupts are delivered on the way.
+  void RunFor(TimeNs durationNs, TimeNs stepNs = 10 * NsPerUs) {
+    const TimeNs endNs = machine.NowNs() + durationNs;
+    while (machine.NowNs() < endNs) machine.Spend(stepNs);
+  }
+
+  // Runs until the keyboard has sent every queued byte and the last one has
+  // been taken from its output buffer.
+  void SettleKeyboard() {
+    for (int step = 0; step < 100000; ++step) {
+      if (machine.Keys().QueuedBytes() == 0 &&
+          !(machine.Keys().ReadStatus() & Keyboard::OutputBufferFull)) {
+        return;
+      }
+      machine.Spend(10 * NsPerUs);
+    }
+    ADD_FAILURE() << "the keyboard never went quiet";
+  }
+
+  void SendBytes(const std::vector<uint8_t>& bytes) {
+    for (uint8_t byte : bytes) {
+      if (byte & Keyboard::BreakCodeBit) {
+        machine.Keys().KeyUp(static_cast<uint8_t>(byte & ~Keyboard::BreakCodeBit));
+      } else {
+        machine.Keys().KeyDown(byte);
+      }
+    }
+    SettleKeyboard();
+  }
+
+  // The words in the BIOS keyboard buffer, oldest first, left in place.
+  std::vector<uint16_t> BufferedKeys() const {
+    std::vector<uint16_t> words;
+    uint16_t head = machine.PeekWord(bda::Segment, bda::BufferHead);
+    const uint16_t tail = machine.PeekWord(bda::Segment, bda::BufferTail);
+    while (head != tail && words.size() < 32) {
+      words.push_back(machine.PeekWord(bda::Segment, head));
+      head = static_cast<uint16_t>(head + 2);
+      if (head >= bda::BufferEnd) head = bda::BufferFirst;
+    }
+    return words;
+  }
+
+  uint32_t TickCount() const {
+    return (static_cast<uint32_t>(machine.PeekWord(bda::Segment, bda::TickCount + 2)) << 16) |
+           machine.PeekWord(bda::Segment, bda::TickCount);
+  }
+
+  // INT n through the seam, with AH and the other registers as given.
+  pc::Registers Int(uint8_t number, pc::Registers registers) {
+    pc::Interrupt(number, registers);
+    return registers;
+  }
+  pc::Registers IntAh(uint8_t number, uint8_t ah) {
+    pc::Registers registers{};
+    registers.ax = pc::MakeWord(ah, 0);
+    return Int(number, registers);
+  }
+
+  Machine machine;
+};
+
+}  // namespace emu::testing

@@ -1,0 +1,139 @@
+// The game port as a program sees it through the seam: one-shot timing in
+// polls, unplugged sticks, the port's absent and all-zeros states, the
+// active-low buttons, and the position taken at the firing write.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/emu/core_fixture.h"
+
+namespace emu {
+namespace {
+
+using testing::TestPc;
+
+// Fires the one-shots and reads the port back to back, interrupts off, as a
+// timing loop does.  reads[k - 1] is read number k.
+std::vector<uint8_t> ReadsAfterFiring(int count) {
+  std::vector<uint8_t> reads;
+  reads.reserve(static_cast<size_t>(count));
+  pc::DisableInterrupts();
+  pc::PortOut(GamePortAddress, 0);
+  for (int read = 0; read < count; ++read) reads.push_back(pc::PortIn(GamePortAddress));
+  pc::EnableInterrupts();
+  return reads;
+}
+
+TEST(GamePort, AxisLineDropsOnThePollItsPositionNames) {
+  struct Case {
+    Stick stick;
+    int axis;
+    uint32_t polls;
+  };
+  const Case cases[] = {
+      {Stick::A, 0, 0},     {Stick::A, 0, 1},   {Stick::A, 0, 2},     {Stick::A, 0, 115},
+      {Stick::A, 0, 65535}, {Stick::A, 1, 115}, {Stick::B, 0, 2},     {Stick::B, 1, 115},
+      {Stick::B, 1, 65535}, {Stick::A, 1, 1},   {Stick::B, 0, 40000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "stick " << static_cast<int>(c.stick) << " axis " << c.axis
+                                      << " polls " << c.polls);
+    TestPc pc;
+    pc.machine.Port().SetAxisPolls(c.stick, c.axis, c.polls, PortReadCostNs);
+    const uint8_t line = static_cast<uint8_t>(1u << (static_cast<int>(c.stick) * 2 + c.axis));
+    const int lastHigh = c.polls <= 1 ? 0 : static_cast<int>(c.polls) - 1;
+    const std::vector<uint8_t> reads = ReadsAfterFiring(lastHigh + 3);
+    for (int read = 1; read <= lastHigh; ++read) {
+      if (!(reads[read - 1] & line)) {
+        ADD_FAILURE() << "line low on read " << read;
+        break;
+      }
+    }
+    for (int read = lastHigh + 1; read <= lastHigh + 3; ++read) {
+      EXPECT_FALSE(reads[read - 1] & line) << "line high on read " << read;
+    }
+  }
+}
+
+TEST(GamePort, UnpluggedStickNeverDropsAndItsButtonsReadUp) {
+  TestPc pc;
+  GamePort& port = pc.machine.Port();
+  port.SetAxisPolls(Stick::A, 0, 10, PortReadCostNs);
+  port.SetAxisPolls(Stick::A, 1, 10, PortReadCostNs);
+  port.SetButton(Stick::B, 0, true);
+  port.SetButton(Stick::B, 1, true);
+  port.SetPlugged(Stick::B, false);
+  // Far beyond the longest one-shot of a real stick.
+  const std::vector<uint8_t> reads = ReadsAfterFiring(65535);
+  for (uint8_t value : reads) ASSERT_EQ(value & 0x0C, 0x0C);
+  // One idle two-axis stick, the other not there.
+  EXPECT_EQ(reads.back(), 0xFC);
+
+  port.SetPlugged(Stick::B, true);
+  EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xC0, 0x00) << "B's held buttons show again";
+}
+
+TEST(GamePort, PortStatesAbsentAndZeros) {
+  struct Case {
+    PortState state;
+    uint8_t reads;
+  };
+  for (const Case& c : {Case{PortState::Absent, 0xFF}, Case{PortState::Zeros, 0x00}}) {
+    SCOPED_TRACE(static_cast<int>(c.state));
+    TestPc pc;
+    pc.machine.Port().SetButton(Stick::A, 0, true);
+    pc.machine.Port().SetPortState(c.state);
+    for (uint8_t value : ReadsAfterFiring(300)) ASSERT_EQ(value, c.reads);
+    pc.machine.Port().SetPortState(PortState::Present);
+    EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xE0);
+  }
+}
+
+TEST(GamePort, ButtonsAreActiveLowInBits4To7) {
+  struct Case {
+    Stick stick;
+    int button;
+    uint8_t bit;
+  };
+  const Case cases[] = {
+      {Stick::A, 0, 0x10}, {Stick::A, 1, 0x20}, {Stick::B, 0, 0x40}, {Stick::B, 1, 0x80}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bit);
+    TestPc pc;
+    EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xF0);
+    pc.machine.Port().SetButton(c.stick, c.button, true);
+    EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xF0 & ~c.bit);
+    pc.machine.Port().SetButton(c.stick, c.button, false);
+    EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xF0);
+  }
+}
+
+TEST(GamePort, PositionIsTakenAtTheFiringWrite) {
+  TestPc pc;
+  GamePort& port = pc.machine.Port();
+  port.SetAxisPolls(Stick::A, 0, 100, PortReadCostNs);
+  pc::DisableInterrupts();
+  pc::PortOut(GamePortAddress, 0);
+  int count = 0;
+  for (int read = 1; read <= 1000; ++read) {
+    if (read == 10) port.SetAxisPolls(Stick::A, 0, 500, PortReadCostNs);
+    if (read == 20) port.SetAxisPolls(Stick::A, 0, 30, PortReadCostNs);
+    if (!(pc::PortIn(GamePortAddress) & 0x01)) {
+      count = read;
+      break;
+    }
+  }
+  EXPECT_EQ(count, 100);
+
+  // The next firing write takes the new position.
+  count = 0;
+  pc::PortOut(GamePortAddress, 0);
+  for (int read = 1; read <= 1000 && count == 0; ++read) {
+    if (!(pc::PortIn(GamePortAddress) & 0x01)) count = read;
+  }
+  pc::EnableInterrupts();
+  EXPECT_EQ(count, 30);
+}
+
+}  // namespace
+}  // namespace emu

@@ -1,0 +1,109 @@
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+ParsedCommandLine Parse(std::vector<std::string> arguments) {
+  std::vector<const char*> argv{"trimscope"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), "trimscope");
+}
+
+struct BadInput {
+  std::vector<std::string> arguments;
+  std::string named;  // what the one-line message must name
+};
+
+TEST(Options, BadInputIsUsageErrorNamingTheOption) {
+  const std::vector<BadInput> cases = {
+      {{"--machine", "pcjr"}, "--machine"},
+      {{"--machine"}, "--machine"},
+      {{"--start-mode", "0x100"}, "--start-mode"},
+      {{"--start-mode", "three"}, "--start-mode"},
+      {{"--start-mode", "-1"}, "--start-mode"},
+      {{"--start-attribute", "0xZZ"}, "--start-attribute"},
+      {{"--display", "tv"}, "--display"},
+      {{"--joystick", "1,x"}, "--joystick"},
+      {{"--joystick", "-2"}, "--joystick"},
+      {{"--joystick", "1,"}, "--joystick"},
+      {{"--timeout", "10s"}, "--timeout"},
+      {{"--dump", ""}, "--dump"},
+      {{"--colour"}, "--colour"},
+      {{"PROGRAM.EXE"}, "PROGRAM.EXE"},
+  };
+  for (const BadInput& bad : cases) {
+    SCOPED_TRACE(bad.arguments.front());
+    const ParsedCommandLine parsed = Parse(bad.arguments);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitStatus, UsageExitStatus);
+    EXPECT_NE(parsed.error.find(bad.named), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    EXPECT_TRUE(parsed.standardOutput.empty());
+  }
+}
+
+TEST(Options, DefaultsFollowTheMachineAndTheScript) {
+  const ParsedCommandLine plain = Parse({});
+  ASSERT_TRUE(plain.options);
+  EXPECT_EQ(plain.options->machine->name, "vga");
+  EXPECT_EQ(plain.options->startMode, 3);
+  EXPECT_EQ(plain.options->startAttribute, 0x07);
+  EXPECT_EQ(plain.options->display, DisplayKind::Auto);
+  EXPECT_EQ(plain.options->joystick.kind, JoystickChoice::Auto);
+  EXPECT_EQ(plain.options->timeoutMs, 600000u);
+  EXPECT_FALSE(plain.options->timeoutGiven);
+
+  const ParsedCommandLine mono = Parse({"--machine", "hercules", "--script", "run.txt"});
+  ASSERT_TRUE(mono.options);
+  EXPECT_EQ(mono.options->startMode, 7);
+  EXPECT_EQ(mono.options->display, DisplayKind::None);
+  EXPECT_EQ(mono.options->scriptPath, "run.txt");
+
+  const ParsedCommandLine shown = Parse({"--script", "run.txt", "--display", "terminal"});
+  ASSERT_TRUE(shown.options);
+  EXPECT_EQ(shown.options->display, DisplayKind::Terminal);
+}
+
+TEST(Options, ValuesInDecimalHexAndLists) {
+  const ParsedCommandLine parsed =
+      Parse({"--machine=ega-64k", "--start-mode", "0x10", "--start-attribute", "30", "--joystick",
+             "1,0", "--timeout", "2500", "--realtime", "--dump", "d.json", "--screenshot", "s.png",
+             "--tone-log", "t.log"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const Options& options = *parsed.options;
+  EXPECT_EQ(options.machine->name, "ega-64k");
+  EXPECT_EQ(options.startMode, 0x10);
+  EXPECT_EQ(options.startAttribute, 30);
+  EXPECT_EQ(options.joystick.kind, JoystickChoice::Indices);
+  EXPECT_EQ(options.joystick.first, 1);
+  EXPECT_EQ(options.joystick.second, 0);
+  EXPECT_EQ(options.timeoutMs, 2500u);
+  EXPECT_TRUE(options.timeoutGiven);
+  EXPECT_TRUE(options.realtime);
+  EXPECT_EQ(options.dumpPath, "d.json");
+  EXPECT_EQ(options.screenshotPath, "s.png");
+  EXPECT_EQ(options.toneLogPath, "t.log");
+
+  const ParsedCommandLine single = Parse({"--joystick", "2"});
+  ASSERT_TRUE(single.options);
+  EXPECT_EQ(single.options->joystick.first, 2);
+  EXPECT_EQ(single.options->joystick.second, -1);
+}
+
+TEST(Options, HelpAndVersionLeaveWithStatusZero) {
+  for (const char* option : {"--help", "--version"}) {
+    const ParsedCommandLine parsed = Parse({option});
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitStatus, 0);
+    EXPECT_NE(parsed.standardOutput.find("trimscope"), std::string::npos);
+  }
+  EXPECT_NE(Parse({"--help"}).standardOutput.find("--tone-log"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace host

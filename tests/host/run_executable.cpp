@@ -1,0 +1,40 @@
+#include "run_executable.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace host::testing_support {
+
+ExecutableRun RunExecutable(const std::string& executable, const std::string& arguments,
+                            const std::filesystem::path& folder) {
+  const std::filesystem::path errors = folder / "stderr.txt";
+  const std::string command = "cd '" + folder.string() + "' && '" + executable + "' " + arguments +
+                              " < /dev/null > /dev/null 2> '" + errors.string() + "'";
+  const int raw = std::system(command.c_str());
+  ExecutableRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.standardError = ReadFile(errors);
+  std::filesystem::remove(errors);
+  return run;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::filesystem::path FreshFolder(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("host-test-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+}  // namespace host::testing_support

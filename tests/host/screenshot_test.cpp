@@ -1,0 +1,155 @@
+#include "host/screenshot.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <filesystem>
+
+#include "host/run.h"
+#include "run_executable.h"
+
+namespace host {
+namespace {
+
+struct DecodedPng {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int colourType = -1;
+  std::vector<png_color> palette;
+  std::vector<uint8_t> indices;  // one byte per pixel, unpacked
+};
+
+struct Reader {
+  const std::string* bytes;
+  size_t position;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+  auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
+  if (reader->position + count > reader->bytes->size()) png_error(png, "truncated");
+  std::memcpy(out, reader->bytes->data() + reader->position, count);
+  reader->position += count;
+}
+
+// Reads a PNG with libpng's own reader, keeping palette indices as they are.
+bool DecodePng(const std::string& bytes, DecodedPng& decoded) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  Reader reader{&bytes, 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &reader, ReadFromMemory);
+  png_read_info(png, info);
+  int bitDepth = 0;
+  png_get_IHDR(png, info, &decoded.width, &decoded.height, &bitDepth, &decoded.colourType, nullptr,
+               nullptr, nullptr);
+  png_colorp palette = nullptr;
+  int paletteSize = 0;
+  if (png_get_PLTE(png, info, &palette, &paletteSize) != 0) {
+    decoded.palette.assign(palette, palette + paletteSize);
+  }
+  if (bitDepth < 8) png_set_packing(png);
+  png_read_update_info(png, info);
+  decoded.indices.resize(static_cast<size_t>(decoded.width) * decoded.height);
+  for (png_uint_32 y = 0; y < decoded.height; ++y) {
+    png_read_row(png, decoded.indices.data() + static_cast<size_t>(y) * decoded.width, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+uint8_t At(const DecodedPng& image, int x, int y) {
+  return image.indices[static_cast<size_t>(y) * image.width + x];
+}
+
+TEST(Screenshot, PngKeepsIndicesAndPalette) {
+  IndexedImage image;
+  image.width = 3;
+  image.height = 2;
+  image.pixels = {0, 1, 2, 4, 3, 0};
+  image.palette = {{0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {170, 85, 0}, {255, 255, 255}};
+  std::string png;
+  std::string error;
+  ASSERT_TRUE(EncodePng(image, png, error)) << error;
+  DecodedPng decoded;
+  ASSERT_TRUE(DecodePng(png, decoded));
+  EXPECT_EQ(decoded.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(decoded.width, 3u);
+  EXPECT_EQ(decoded.height, 2u);
+  EXPECT_EQ(decoded.indices, image.pixels);
+  ASSERT_EQ(decoded.palette.size(), 5u);
+  EXPECT_EQ(decoded.palette[3].red, 170);
+  EXPECT_EQ(decoded.palette[3].green, 85);
+  EXPECT_EQ(decoded.palette[3].blue, 0);
+}
+
+void PlotTwoPixels() {
+  for (const auto& [x, y, colour] : {std::tuple{100, 50, 12}, std::tuple{639, 479, 15}}) {
+    pc::Registers registers{};
+    registers.ax = static_cast<uint16_t>(0x0C00 | colour);
+    registers.cx = static_cast<uint16_t>(x);
+    registers.dx = static_cast<uint16_t>(y);
+    pc::Interrupt(0x10, registers);
+  }
+  pc::Exit(0);
+}
+
+TEST(Screenshot, GraphicsModeAtNativeResolution) {
+  emu::Machine machine(*emu::FindMachine("vga"));
+  ASSERT_TRUE(PrepareStartScreen(machine, 0x12, 0x07, "shot"));
+  ASSERT_EQ(RunProgram(machine, PlotTwoPixels, emu::NeverNs).exitCode, 0);
+  const auto folder = testing_support::FreshFolder("screenshot");
+  const std::string path = (folder / "screen.png").string();
+  std::string error;
+  ASSERT_TRUE(WriteScreenshot(path, machine, error)) << error;
+
+  DecodedPng decoded;
+  ASSERT_TRUE(DecodePng(testing_support::ReadFile(path), decoded));
+  EXPECT_EQ(decoded.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(decoded.width, 640u);
+  EXPECT_EQ(decoded.height, 480u);
+  ASSERT_EQ(decoded.palette.size(), 16u);
+  EXPECT_EQ(At(decoded, 100, 50), 12);
+  EXPECT_EQ(At(decoded, 639, 479), 15);
+  EXPECT_EQ(At(decoded, 101, 50), 0);
+  const emu::Rgb twelve = machine.Display().PaletteColour(12);
+  EXPECT_EQ(decoded.palette[12].red, twelve.r);
+  EXPECT_EQ(decoded.palette[12].green, twelve.g);
+  EXPECT_EQ(decoded.palette[12].blue, twelve.b);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Screenshot, TextModeDrawnWithTheFontInTheAttributesColours) {
+  emu::Machine machine(*emu::FindMachine("vga"));
+  ASSERT_TRUE(PrepareStartScreen(machine, 3, 0x1E, "shot"));
+  const emu::VideoMode& mode = machine.Display().Mode();
+  std::string png;
+  std::string error;
+  ASSERT_TRUE(EncodePng(RenderScreen(machine.Display()), png, error)) << error;
+  DecodedPng decoded;
+  ASSERT_TRUE(DecodePng(png, decoded));
+  EXPECT_EQ(decoded.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(decoded.width, 80u * mode.cellWidth);
+  EXPECT_EQ(decoded.height, 25u * mode.cellHeight);
+
+  // Cell (0, 0) holds the prompt's C: the font's pixels in yellow (0x0E) on
+  // blue (0x01); a blank cell is all blue.
+  const emu::Font& font = machine.Display().CellFont();
+  int glyphPixels = 0;
+  for (int line = 0; line < mode.cellHeight; ++line) {
+    for (int dot = 0; dot < 8; ++dot) {
+      const bool lit = line < font.height && (font.Glyph('C')[line] & (0x80 >> dot)) != 0;
+      glyphPixels += lit;
+      EXPECT_EQ(At(decoded, dot, line), lit ? 0x0E : 0x01) << dot << "," << line;
+      EXPECT_EQ(At(decoded, 40 * mode.cellWidth + dot, 10 * mode.cellHeight + line), 0x01);
+    }
+  }
+  EXPECT_GT(glyphPixels, 10) << "the font has a C";
+}
+
+}  // namespace
+}  // namespace host
