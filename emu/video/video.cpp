@@ -7,14 +7,9 @@ namespace emu {
 namespace {
 const VideoMode Mode3{3, false, 0, 0, 80, 25, 16, 16, 8, false};
 }
-Video::Video(Machine& machine) : machine_(machine) {}
-void Video::InstallBios() {}
-bool Video::SetUpStartScreen(uint8_t, uint8_t, std::string_view) { return true; }
-const VideoMode& Video::Mode() const { return Mode3; }
 uint8_t Video::TextCharacter(int, int) const { return ' '; }
 uint8_t Video::TextAttribute(int, int) const { return 7; }
 uint8_t Video::Pixel(int, int) const { return 0; }
-GraphicsCell Video::ReadGraphicsCell(int, int) const { return {GraphicsCell::Blank, ' ', 0}; }
 int Video::CursorRow() const { return 0; }
 int Video::CursorColumn() const { return 0; }
 bool Video::CursorVisible() const { return true; }

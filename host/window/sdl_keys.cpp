@@ -9,7 +9,7 @@ namespace host {
 
 namespace {
 
-constexpr std::array<std::pair<SDL_Scancode, uint8_t>, 97> KeyTable = {{
+constexpr auto KeyTable = std::to_array<std::pair<SDL_Scancode, uint8_t>>({
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02},
     {SDL_SCANCODE_2, 0x03},
@@ -109,7 +109,7 @@ constexpr std::array<std::pair<SDL_Scancode, uint8_t>, 97> KeyTable = {{
     {SDL_SCANCODE_INSERT, 0x52},
     {SDL_SCANCODE_KP_0, 0x52},
     {SDL_SCANCODE_DELETE, 0x53},
-}};
+});
 
 }  // namespace
 

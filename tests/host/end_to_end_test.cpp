@@ -11,6 +11,7 @@
 namespace host {
 namespace {
 
+using testing_support::ExecutableRun;
 using testing_support::FreshFolder;
 using testing_support::ReadFile;
 using testing_support::RunExecutable;
