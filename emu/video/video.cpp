@@ -1,23 +1,143 @@
+// What the screen shows, for dumps and front ends, and the adapter's ports.
 #include "emu/video/video.h"
 
+#include "emu/bios_data.h"
 #include "emu/machine.h"
+#include "emu/video/layout.h"
 
-// Placeholder until the video BIOS is written.
 namespace emu {
+
+using namespace video;
+
 namespace {
-const VideoMode Mode3{3, false, 0, 0, 80, 25, 16, 16, 8, false};
+
+// The sixteen colours of the CGA, which EGA, VGA and MCGA start with too.
+constexpr Rgb StandardColours[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+// Modes 4 and 5 start with the high-intensity cyan, magenta and white palette.
+constexpr Rgb CgaFourColours[4] = {
+    {0x00, 0x00, 0x00}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}};
+// Mode 0Fh: black, video, blinking video, intense video.
+constexpr Rgb MonoFourColours[4] = {
+    {0x00, 0x00, 0x00}, {0xAA, 0xAA, 0xAA}, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
+
+// Status register bits: display enable off (horizontal retrace) and vertical
+// retrace, at the timing of a 60 Hz, 262-line frame.
+constexpr uint8_t StatusHorizontalRetrace = 0x01;
+constexpr uint8_t StatusVerticalRetrace = 0x08;
+constexpr TimeNs FrameNs = 16'683'000;
+constexpr TimeNs VerticalRetraceNs = 1'270'000;
+constexpr TimeNs LineNs = 63'700;
+constexpr TimeNs HorizontalRetraceNs = 12'000;
+
+}  // namespace
+
+uint8_t Video::TextCharacter(int row, int column) const {
+  if (mode_.graphics) return Blank;
+  return machine_.Memory()[TextCellLinear(ActivePage(), row, column)];
 }
-uint8_t Video::TextCharacter(int, int) const { return ' '; }
-uint8_t Video::TextAttribute(int, int) const { return 7; }
-uint8_t Video::Pixel(int, int) const { return 0; }
-int Video::CursorRow() const { return 0; }
-int Video::CursorColumn() const { return 0; }
-bool Video::CursorVisible() const { return true; }
-uint8_t Video::CursorStartLine() const { return 6; }
-uint8_t Video::CursorEndLine() const { return 7; }
-const Font& Video::CellFont() const { return Font8x16(); }
-Rgb Video::PaletteColour(uint8_t) const { return {0, 0, 0}; }
-uint64_t Video::ChangeCount() const { return 0; }
-uint8_t Video::ReadPort(uint16_t) { return 0xFF; }
-void Video::WritePort(uint16_t, uint8_t) {}
+
+uint8_t Video::TextAttribute(int row, int column) const {
+  if (mode_.graphics) return NormalAttribute;
+  return machine_.Memory()[TextCellLinear(ActivePage(), row, column) + 1];
+}
+
+uint8_t Video::Pixel(int x, int y) const {
+  if (!mode_.graphics || x < 0 || y < 0 || x >= mode_.width || y >= mode_.height) return 0;
+  return pixels_[static_cast<size_t>(y) * mode_.width + static_cast<size_t>(x)];
+}
+
+int Video::CursorRow() const { return Cursor(ActivePage()).row; }
+
+int Video::CursorColumn() const { return Cursor(ActivePage()).column; }
+
+bool Video::CursorVisible() const {
+  if (mode_.graphics) return false;
+  return (machine_.Peek(bda::Segment, BdaCursorStart) & CursorHidden) == 0;
+}
+
+uint8_t Video::CursorStartLine() const {
+  return machine_.Peek(bda::Segment, BdaCursorStart) & CursorLineMask;
+}
+
+uint8_t Video::CursorEndLine() const {
+  return machine_.Peek(bda::Segment, BdaCursorEnd) & CursorLineMask;
+}
+
+const Font& Video::CellFont() const {
+  if (mode_.cellHeight >= 16) return Font8x16();
+  if (mode_.cellHeight >= 14) return Font8x14();
+  return Font8x8();
+}
+
+Rgb Video::PaletteColour(uint8_t index) const {
+  if (mode_.graphics) {
+    switch (mode_.colourCount) {
+      case 2:
+        return (index & 1) ? StandardColours[15] : StandardColours[0];
+      case 4:
+        return mode_.monochrome ? MonoFourColours[index & 3] : CgaFourColours[index & 3];
+      case 16:
+        return StandardColours[index & 0x0F];
+      default:
+        break;
+    }
+    if (index < 16) return StandardColours[index];
+    // The rest of the 256 colours as a grey ramp: enough to tell them apart.
+    return {index, index, index};
+  }
+  return StandardColours[index & 0x0F];
+}
+
+uint64_t Video::ChangeCount() const {
+  // Programs may write text memory directly and move the cursor, so the text
+  // page and the cursor are compared with what they were when last asked.
+  if (!mode_.graphics) {
+    const uint8_t* memory = machine_.Memory();
+    const uint32_t start = TextCellLinear(ActivePage(), 0, 0);
+    const size_t cellBytes = static_cast<size_t>(mode_.rows) * mode_.columns * 2;
+    const uint16_t cursor = machine_.PeekWord(bda::Segment, BdaCursors + ActivePage() * 2);
+    const uint8_t state[] = {pc::HighByte(cursor), pc::LowByte(cursor),
+                             machine_.Peek(bda::Segment, BdaCursorStart),
+                             machine_.Peek(bda::Segment, BdaCursorEnd), ActivePage()};
+    const size_t total = cellBytes + sizeof state;
+    bool same = textShadow_.size() == total;
+    for (size_t i = 0; same && i < cellBytes; ++i) same = textShadow_[i] == memory[start + i];
+    for (size_t i = 0; same && i < sizeof state; ++i) same = textShadow_[cellBytes + i] == state[i];
+    if (!same) {
+      textShadow_.assign(memory + start, memory + start + cellBytes);
+      textShadow_.insert(textShadow_.end(), state, state + sizeof state);
+      ++changeCount_;
+    }
+  }
+  return changeCount_;
+}
+
+uint8_t Video::ReadPort(uint16_t port) {
+  const uint16_t crtc = CrtcPort();
+  if (port == crtc) return crtcIndex_;
+  if (port == crtc + 1) return crtc_[crtcIndex_ % crtc_.size()];
+  if (port == crtc + 6) {
+    const TimeNs now = machine_.NowNs();
+    uint8_t status = 0;
+    if (now % FrameNs < VerticalRetraceNs) status |= StatusVerticalRetrace | StatusHorizontalRetrace;
+    if (now % LineNs < HorizontalRetraceNs) status |= StatusHorizontalRetrace;
+    return status;
+  }
+  return 0xFF;
+}
+
+void Video::WritePort(uint16_t port, uint8_t value) {
+  const uint16_t crtc = CrtcPort();
+  if (port == crtc) {
+    crtcIndex_ = value;
+  } else if (port == crtc + 1) {
+    crtc_[crtcIndex_ % crtc_.size()] = value;
+  }
+}
+
 }  // namespace emu
