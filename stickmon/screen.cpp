@@ -252,8 +252,8 @@ void WriteInteger(int16_t value, Separator separator) {
   // Sign position, up to five digits, the trailing blank.
   char digits[5];
   int16_t digitCount = 0;
-  uint16_t magnitude =
-      value < 0 ? static_cast<uint16_t>(0u - static_cast<uint16_t>(value)) : static_cast<uint16_t>(value);
+  uint16_t magnitude = value < 0 ? static_cast<uint16_t>(0u - static_cast<uint16_t>(value))
+                                 : static_cast<uint16_t>(value);
   do {
     digits[digitCount++] = static_cast<char>('0' + magnitude % 10);
     magnitude = static_cast<uint16_t>(magnitude / 10);
@@ -273,7 +273,8 @@ void WriteLineEnd() {
     // Row 25 stays where it is.
     ScrollUp(1, ScrollLastRow, 1);
     for (int16_t row = 0; row < ScrollLastRow - 1; ++row) {
-      for (int16_t column = 0; column < MaxColumns; ++column) Cells[row][column] = Cells[row + 1][column];
+      for (int16_t column = 0; column < MaxColumns; ++column)
+        Cells[row][column] = Cells[row + 1][column];
     }
     BlankCells(ScrollLastRow - 1);
     Row = ScrollLastRow;

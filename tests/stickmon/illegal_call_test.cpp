@@ -26,11 +26,13 @@ const Case Cases[] = {
     {"StickValue 4", +[] { StickValue(4); }},
     {"StickValue -1", +[] { StickValue(-1); }},
     {"TriggerValue before EnableTriggers", +[] { TriggerValue(1); }},
-    {"TriggerValue 8", +[] {
+    {"TriggerValue 8",
+     +[] {
        EnableTriggers();
        TriggerValue(8);
      }},
-    {"TriggerValue -1", +[] {
+    {"TriggerValue -1",
+     +[] {
        EnableTriggers();
        TriggerValue(-1);
      }},
@@ -71,12 +73,12 @@ TEST(StickmonIllegalFunctionCall, EndsTheProgramWithTheMessage) {
 TEST(StickmonIllegalFunctionCall, TheMessageStaysAfterTheStartUpModeComesBack) {
   TestPc pc("vga", 3);
   ASSERT_EQ(pc.Run(+[] {
-              StartRuntime();
-              RequestDisplayMode(ModeMonitor);
-              PlaceCursor(5, 10);
-              WriteText("AB", Separator::None);
-              StickValue(7);
-            }).exitCode,
+                StartRuntime();
+                RequestDisplayMode(ModeMonitor);
+                PlaceCursor(5, 10);
+                WriteText("AB", Separator::None);
+                StickValue(7);
+              }).exitCode,
             0);
   EXPECT_EQ(pc.machine.Display().Mode().number, 3);
   EXPECT_EQ(pc.Row(5), RowWith({{10, "AB"}}));

@@ -1,13 +1,14 @@
 // Stick and trigger sampling against the emulated game port: the values a
 // sample gives for lines that drop on given polls, the fixed window of 257
 // polls with interrupts held off, and the trigger table.
+#include "stickmon/sampling.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "emu/machine.h"
 #include "emu/timer.h"
-#include "stickmon/sampling.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ TEST_F(Sampling, ValuesCountPollsPlusEarlierChanges) {
       {"B-Y first, A-X last", {9, 3, NeverDrops, 3}, {9, 2, Kept, 2}},
       {"low on the first poll", {1, 2, 3, 4}, {0, 2, 4, 6}},
       {"all together on the first poll", {0, 0, 0, 0}, {0, 0, 0, 0}},
-      {"poll 256 still counts, poll 257 does not", {256, SampleWindow, NeverDrops, NeverDrops},
+      {"poll 256 still counts, poll 257 does not",
+       {256, SampleWindow, NeverDrops, NeverDrops},
        {255, Kept, Kept, Kept}},
       {"nothing drops", {NeverDrops, NeverDrops, NeverDrops, NeverDrops}, {Kept, Kept, Kept, Kept}},
   };
@@ -79,8 +81,8 @@ TEST_F(Sampling, ValuesCountPollsPlusEarlierChanges) {
     DropAt(c.dropPolls);
     std::vector<int16_t> expected;
     for (int line = 0; line < 4; ++line) {
-      expected.push_back(static_cast<int16_t>(c.expected[line] == Kept ? beforeValues[line]
-                                                                        : c.expected[line]));
+      expected.push_back(
+          static_cast<int16_t>(c.expected[line] == Kept ? beforeValues[line] : c.expected[line]));
     }
     EXPECT_EQ(Values(), expected);
   }
@@ -153,7 +155,8 @@ TEST_F(Sampling, ALineTogglingOnEveryPollFillsEveryChangeRecord) {
     const emu::PortState state = poll == 256     ? emu::PortState::Zeros
                                  : poll % 2 == 1 ? emu::PortState::Present
                                                  : emu::PortState::Absent;
-    machine.ScheduleAt(BeforePoll(fired, poll), [this, state] { machine.Port().SetPortState(state); });
+    machine.ScheduleAt(BeforePoll(fired, poll),
+                       [this, state] { machine.Port().SetPortState(state); });
   }
   // A-X's first change is the first of the sample; the others change on the
   // 256th record: (256 - 1) + (256 - 1) = 510, kept to 8 bits.
@@ -217,7 +220,8 @@ TEST_F(Sampling, PressesBetweenReadsAreLatchedAtTimerTicks) {
   // A press that starts and ends between two ticks is never seen.
   letTicksPass(1);
   const emu::TimeNs nextTick = emu::Timer::TickDueNs(machine.NowNs() / tickNs + 1);
-  machine.ScheduleAt(nextTick + emu::NsPerMs, [&] { machine.Port().SetButton(emu::Stick::A, 0, true); });
+  machine.ScheduleAt(nextTick + emu::NsPerMs,
+                     [&] { machine.Port().SetButton(emu::Stick::A, 0, true); });
   machine.ScheduleAt(nextTick + 2 * emu::NsPerMs,
                      [&] { machine.Port().SetButton(emu::Stick::A, 0, false); });
   letTicksPass(2);

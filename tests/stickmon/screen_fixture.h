@@ -20,8 +20,8 @@ class TestPc {
  public:
   explicit TestPc(std::string_view machineName = "vga", int startMode = -1)
       : machine(*emu::FindMachine(machineName)) {
-    const uint8_t mode = startMode < 0 ? machine.Spec().defaultStartMode
-                                       : static_cast<uint8_t>(startMode);
+    const uint8_t mode =
+        startMode < 0 ? machine.Spec().defaultStartMode : static_cast<uint8_t>(startMode);
     prepared = host::PrepareStartScreen(machine, mode, 0x07, "stickmon");
   }
 
@@ -56,7 +56,8 @@ class TestPc {
 inline std::string RowWith(std::initializer_list<std::pair<int, std::string>> items,
                            int width = Columns) {
   std::string row(static_cast<size_t>(width), ' ');
-  for (const auto& [column, text] : items) row.replace(static_cast<size_t>(column - 1), text.size(), text);
+  for (const auto& [column, text] : items)
+    row.replace(static_cast<size_t>(column - 1), text.size(), text);
   return row;
 }
 

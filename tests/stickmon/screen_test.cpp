@@ -1,11 +1,12 @@
 // The character screen of the monitor on a colour text start-up screen: the
 // start-up, item writing with its zones, fitting, number format, line ends,
 // scrolling (rows 1 to 24 only) and cursor placing.
+#include "stickmon/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "stickmon/screen.h"
 #include "stickmon/startup.h"
 #include "tests/stickmon/screen_fixture.h"
 
@@ -38,7 +39,8 @@ const WritingCase WritingCases[] = {
      },
      {{1, RowWith({{1, "X1"}, {15, " 5 "}, {29, "-1 "}, {32, " 0 "}})},
       {2, RowWith({{1, " 255 "}, {15, "-32768 "}, {29, " 32767 "}})}},
-     2, 36},
+     2,
+     36},
     {"a zone advance gives at least one blank, a whole zone at a zone start",
      +[] {
        StartRuntime();
@@ -51,7 +53,8 @@ const WritingCase WritingCases[] = {
        WriteText("E", Separator::None);
      },
      {{2, RowWith({{13, "B"}, {15, "C"}, {29, "D"}})}, {3, RowWith({{29, "E"}})}},
-     3, 30},
+     3,
+     30},
     {"a zone advance that would start at column 71 is a line end",
      +[] {
        StartRuntime();
@@ -61,7 +64,8 @@ const WritingCase WritingCases[] = {
        WriteText("C", Separator::None);
      },
      {{1, RowWith({{50, "A"}, {57, "B"}})}, {2, RowWith({{1, "C"}})}},
-     2, 2},
+     2,
+     2},
     {"an item that does not fit starts the next line; one that fits wraps after column 80",
      +[] {
        StartRuntime();
@@ -72,7 +76,8 @@ const WritingCase WritingCases[] = {
        WriteText("WXYZ", Separator::None);
      },
      {{2, RowWith({{1, " 255 ABCD"}})}, {3, RowWith({{77, "WXYZ"}})}},
-     4, 1},
+     4,
+     1},
     {"a line end from row 24 scrolls rows 1 to 24 and leaves row 25",
      +[] {
        StartRuntime();
@@ -86,7 +91,8 @@ const WritingCase WritingCases[] = {
        WriteLineEnd();
      },
      {{1, RowWith({{1, "SECOND"}})}, {23, RowWith({{1, "R24"}})}, {25, RowWith({{1, "R25"}})}},
-     24, 1},
+     24,
+     1},
     {"a line end on row 25, or its column 80 written, scrolls rows 1 to 24 only",
      +[] {
        StartRuntime();
@@ -98,7 +104,8 @@ const WritingCase WritingCases[] = {
        WriteText("XYZ", Separator::None);
      },
      {{22, RowWith({{1, "R24"}})}, {25, RowWith({{1, "R25"}, {78, "XYZ"}})}},
-     24, 1},
+     24,
+     1},
     {"a cursor placing without a column keeps the column",
      +[] {
        StartRuntime();
@@ -108,7 +115,8 @@ const WritingCase WritingCases[] = {
        WriteText("B", Separator::None);
      },
      {{5, RowWith({{10, "A"}})}, {7, RowWith({{11, "B"}})}},
-     7, 12},
+     7,
+     12},
     {"clearing blanks every row, row 25 too, and homes the cursor",
      +[] {
        StartRuntime();
@@ -119,7 +127,8 @@ const WritingCase WritingCases[] = {
        ClearScreen();
      },
      {},
-     1, 1},
+     1,
+     1},
 };
 
 TEST(StickmonScreen, WritingRules) {
@@ -130,7 +139,8 @@ TEST(StickmonScreen, WritingRules) {
     ASSERT_EQ(pc.Run(c.entry).exitCode, 0);
     for (int row = 1; row <= stickmon_testing::Rows; ++row) {
       const auto expected = c.rows.find(row);
-      EXPECT_EQ(pc.Row(row), expected == c.rows.end() ? BlankRow : expected->second) << "row " << row;
+      EXPECT_EQ(pc.Row(row), expected == c.rows.end() ? BlankRow : expected->second)
+          << "row " << row;
     }
     EXPECT_EQ(pc.CursorRow(), c.cursorRow);
     EXPECT_EQ(pc.CursorColumn(), c.cursorColumn);
@@ -147,8 +157,8 @@ TEST(StickmonScreen, StartUpKeepsATextModeAndReplacesAGraphicsMode) {
     int columns;
   };
   const Case cases[] = {
-      {"vga", 3, 3, 80},   {"vga", 0, 0, 40},   {"cga", 1, 1, 40},    {"vga", 4, 0, 40},
-      {"cga", 5, 0, 40},   {"cga", 6, 2, 80},   {"vga", 0x12, 2, 80}, {"ega", 0x10, 2, 80},
+      {"vga", 3, 3, 80},    {"vga", 0, 0, 40}, {"cga", 1, 1, 40},    {"vga", 4, 0, 40},
+      {"cga", 5, 0, 40},    {"cga", 6, 2, 80}, {"vga", 0x12, 2, 80}, {"ega", 0x10, 2, 80},
       {"vga", 0x13, 0, 40}, {"mda", 7, 7, 80},
   };
   for (const Case& c : cases) {
@@ -172,19 +182,20 @@ TEST(StickmonScreen, TheMonitorModeIsGraphicsOrStaysMonochrome) {
     const char* machine;
     int modeAfter;
   };
-  const Case cases[] = {{"vga", 6}, {"cga", 6}, {"ega", 6}, {"mda", 7}, {"hercules", 7},
-                        {"hercules-driver", 7}, {"ega-mono", 7}};
+  const Case cases[] = {{"vga", 6},     {"cga", 6},      {"ega", 6},
+                        {"mda", 7},     {"hercules", 7}, {"hercules-driver", 7},
+                        {"ega-mono", 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.machine);
     TestPc pc(c.machine);
     ASSERT_TRUE(pc.prepared);
     ASSERT_EQ(pc.Run(+[] {
-                StartRuntime();
-                PlaceCursor(9, 9);
-                WriteText("OLD", Separator::None);
-                RequestDisplayMode(ModeMonitor);
-                WriteText("NEW", Separator::None);
-              }).exitCode,
+                  StartRuntime();
+                  PlaceCursor(9, 9);
+                  WriteText("OLD", Separator::None);
+                  RequestDisplayMode(ModeMonitor);
+                  WriteText("NEW", Separator::None);
+                }).exitCode,
               0);
     EXPECT_EQ(pc.machine.Display().Mode().number, c.modeAfter);
     EXPECT_EQ(pc.Row(1), RowWith({{1, "NEW"}}));
@@ -208,18 +219,18 @@ TEST(StickmonScreen, CursorVisibilityAndShape) {
     SCOPED_TRACE(c.machine);
     TestPc pc(c.machine);
     ASSERT_EQ(pc.Run(+[] {
-                StartRuntime();
-                PlaceCursor(3, 5, 1);
-              }).exitCode,
+                  StartRuntime();
+                  PlaceCursor(3, 5, 1);
+                }).exitCode,
               0);
     EXPECT_TRUE(pc.machine.Display().CursorVisible());
     EXPECT_EQ(pc.machine.Display().CursorStartLine(), c.startLine);
     EXPECT_EQ(pc.machine.Display().CursorEndLine(), c.endLine);
     ASSERT_EQ(pc.Run(+[] {
-                StartRuntime();
-                PlaceCursor(3, 5, 1);
-                PlaceCursor(4, 6, 0);
-              }).exitCode,
+                  StartRuntime();
+                  PlaceCursor(3, 5, 1);
+                  PlaceCursor(4, 6, 0);
+                }).exitCode,
               0);
     EXPECT_FALSE(pc.machine.Display().CursorVisible());
     EXPECT_EQ(pc.CursorRow(), 4);

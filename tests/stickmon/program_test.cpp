@@ -1,0 +1,354 @@
+// The whole monitor run in-process on an emulated PC, with sticks, buttons
+// and keys scheduled, and checked as the user sees it: the character grid,
+// the video mode, the cursor, the keyboard buffer and the exit code.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "emu/keyboard.h"
+#include "emu/timer.h"
+#include "host/keys.h"
+#include "host/script_schedule.h"
+#include "stickmon/stickmon.h"
+#include "tests/stickmon/screen_fixture.h"
+
+namespace {
+
+using stickmon_testing::BlankRow;
+using stickmon_testing::Rows;
+using stickmon_testing::RowWith;
+using stickmon_testing::TestPc;
+
+using Grid = std::vector<std::string>;
+
+struct Snapshot {
+  Grid rows;
+  int mode = -1;
+  bool cursorVisible = true;
+};
+
+const std::string LabelRowA =
+    RowWith({{1, "X1"}, {15, "Y1"}, {29, "S1 S3"}, {52, "JOYSTICK"}, {62, "A"}});
+const std::string LabelRowB =
+    RowWith({{1, "X2"}, {15, "Y2"}, {29, "S2 S4"}, {52, "JOYSTICK"}, {62, "B"}});
+const std::string HintRow = RowWith({{30, "PRESS F10 TO EXIT"}});
+
+// A value row: each item as it stands at its column, sign position first.
+std::string ValueRow(const std::string& x, const std::string& y, const std::string& button1,
+                     const std::string& button2) {
+  return RowWith({{1, x}, {15, y}, {29, button1}, {32, button2}});
+}
+
+Grid MonitorScreen(const std::string& row3, const std::string& row12) {
+  Grid rows(Rows, BlankRow);
+  rows[0] = LabelRowA;
+  rows[2] = row3;
+  rows[9] = LabelRowB;
+  rows[11] = row12;
+  rows[24] = HintRow;
+  return rows;
+}
+
+Grid EmptyScreen(int columns = stickmon_testing::Columns) {
+  return Grid(Rows, std::string(static_cast<size_t>(columns), ' '));
+}
+
+void ExpectGrid(const Grid& actual, const Grid& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t row = 0; row < expected.size(); ++row) {
+    EXPECT_EQ(actual[row], expected[row]) << "row " << row + 1;
+  }
+}
+
+// The monitor on a PC, with inputs at virtual milliseconds after its start.
+class Monitor {
+ public:
+  explicit Monitor(std::string_view machineName = "vga", int startMode = -1)
+      : pc(machineName, startMode) {}
+
+  void At(int ms, std::function<void()> action) {
+    machine().ScheduleAt(static_cast<emu::TimeNs>(ms) * emu::NsPerMs, std::move(action));
+  }
+  // Positions in polls of a back-to-back loop after the firing write.
+  void Stick(int ms, emu::Stick stick, uint32_t x, uint32_t y) {
+    At(ms, [this, stick, x, y] {
+      machine().Port().SetPlugged(stick, true);
+      machine().Port().SetAxisPolls(stick, 0, x, emu::PortReadCostNs);
+      machine().Port().SetAxisPolls(stick, 1, y, emu::PortReadCostNs);
+    });
+  }
+  void Unplug(int ms, emu::Stick stick) {
+    At(ms, [this, stick] { machine().Port().SetPlugged(stick, false); });
+  }
+  void Button(int ms, emu::Stick stick, int button, bool down) {
+    At(ms, [this, stick, button, down] { machine().Port().SetButton(stick, button, down); });
+  }
+  // Pressed at ms and released as a scripted key is.
+  void Key(int ms, std::string_view name) {
+    const std::optional<host::KeyCombo> combo = host::ParseKeyCombo(name);
+    ASSERT_TRUE(combo.has_value()) << name;
+    At(ms, [this, c = *combo] { host::PressCombo(machine(), c); });
+    machine().ScheduleAt(static_cast<emu::TimeNs>(ms) * emu::NsPerMs + host::KeyHoldNs,
+                         [this, c = *combo] { host::ReleaseCombo(machine(), c); });
+  }
+  // The screen as it stands at ms; filled in while the monitor runs.
+  const Snapshot& SnapshotAt(int ms) {
+    Snapshot& snapshot = snapshots.emplace_back();
+    At(ms, [this, &snapshot] { snapshot = Now(); });
+    return snapshot;
+  }
+  Snapshot Now() const {
+    Snapshot snapshot;
+    for (int row = 1; row <= Rows; ++row) snapshot.rows.push_back(pc.Row(row));
+    snapshot.mode = pc.machine.Display().Mode().number;
+    snapshot.cursorVisible = pc.machine.Display().CursorVisible();
+    return snapshot;
+  }
+  host::RunOutcome Run(int limitMs) {
+    return pc.Run(StickmonMain, static_cast<emu::TimeNs>(limitMs) * emu::NsPerMs);
+  }
+  // Scan codes of the keys waiting in the BIOS buffer, oldest first.
+  std::vector<uint8_t> BufferedScanCodes() const {
+    std::vector<uint8_t> codes;
+    uint16_t head = pc.machine.PeekWord(emu::bda::Segment, emu::bda::BufferHead);
+    const uint16_t tail = pc.machine.PeekWord(emu::bda::Segment, emu::bda::BufferTail);
+    while (head != tail) {
+      codes.push_back(static_cast<uint8_t>(pc.machine.PeekWord(emu::bda::Segment, head) >> 8));
+      head = static_cast<uint16_t>(head + 2);
+      if (head >= emu::bda::BufferEnd) head = emu::bda::BufferFirst;
+    }
+    return codes;
+  }
+  emu::Machine& machine() { return pc.machine; }
+
+  TestPc pc;
+  std::deque<Snapshot> snapshots;
+};
+
+// One run through changing sticks and buttons: every 100 ms new inputs, and
+// 90 ms later the whole screen.  Values are polls that found the line high
+// plus one for each earlier change of the same sample.
+TEST(StickmonProgram, RewritesCountsAndButtonsInPlace) {
+  struct Phase {
+    const char* name;
+    std::function<void(Monitor&, int)> inputs;
+    std::string row3;
+    std::string row12;
+  };
+  using emu::Stick;
+  const Phase phases[] = {
+      {"joystick B absent shows 0s",
+       [](Monitor& m, int ms) {
+         m.Stick(ms, Stick::A, 256, 256);
+         m.Unplug(ms, Stick::B);
+       },
+       ValueRow(" 255", " 255", " 0", " 0"), ValueRow(" 0", " 0", " 0", " 0")},
+      {"255 rewritten to 7 leaves no digit behind",
+       [](Monitor& m, int ms) { m.Stick(ms, Stick::A, 8, 8); }, ValueRow(" 7", " 7", " 0", " 0"),
+       ValueRow(" 0", " 0", " 0", " 0")},
+      {"both sticks, a button of each down",
+       [](Monitor& m, int ms) {
+         m.Stick(ms, Stick::A, 124, 8);
+         m.Stick(ms, Stick::B, 40, 60);
+         m.Button(ms, Stick::A, 1, true);
+         m.Button(ms, Stick::B, 0, true);
+       },
+       ValueRow(" 126", " 7", " 0", "-1"), ValueRow(" 40", " 61", "-1", " 0")},
+      {"joystick B unplugged keeps its last counts",
+       [](Monitor& m, int ms) {
+         m.Stick(ms, Stick::A, 30, 30);
+         m.Unplug(ms, Stick::B);
+         m.Button(ms, Stick::A, 1, false);
+       },
+       ValueRow(" 29", " 29", " 0", " 0"), ValueRow(" 40", " 61", " 0", " 0")},
+      {"joystick B back, the other buttons down",
+       [](Monitor& m, int ms) {
+         m.Stick(ms, Stick::B, 200, 100);
+         m.Button(ms, Stick::A, 0, true);
+         m.Button(ms, Stick::B, 0, false);
+         m.Button(ms, Stick::B, 1, true);
+       },
+       ValueRow(" 29", " 29", "-1", " 0"), ValueRow(" 201", " 100", " 0", "-1")},
+  };
+  struct Adapter {
+    const char* machine;
+    int monitorMode;
+    int startMode;
+  };
+  for (const Adapter& adapter :
+       {Adapter{"vga", 6, 3}, Adapter{"cga", 6, 3}, Adapter{"mda", 7, 7}}) {
+    SCOPED_TRACE(adapter.machine);
+    Monitor monitor(adapter.machine);
+    std::vector<const Snapshot*> shots;
+    int ms = 0;
+    for (const Phase& phase : phases) {
+      phase.inputs(monitor, ms);
+      shots.push_back(&monitor.SnapshotAt(ms + 90));
+      ms += 100;
+    }
+    monitor.Key(ms, "f10");
+    const host::RunOutcome outcome = monitor.Run(ms + 100);
+    ASSERT_EQ(outcome.exitCode, 0);
+    for (size_t i = 0; i < std::size(phases); ++i) {
+      SCOPED_TRACE(phases[i].name);
+      EXPECT_EQ(shots[i]->mode, adapter.monitorMode);
+      EXPECT_FALSE(shots[i]->cursorVisible);
+      ExpectGrid(shots[i]->rows, MonitorScreen(phases[i].row3, phases[i].row12));
+    }
+    EXPECT_EQ(monitor.pc.machine.Display().Mode().number, adapter.startMode);
+    ExpectGrid(monitor.Now().rows, EmptyScreen());
+  }
+}
+
+TEST(StickmonProgram, F10WithAnyModifierEndsWithAnEmptyScreenInTheStartUpMode) {
+  struct Case {
+    const char* machine;
+    int startMode;
+    const char* key;
+    int modeAfter;
+    int columns;
+    int cursorRow;  // 1 after a mode change, 2 (the last line end) without
+    uint8_t cursorStartLine;
+    uint8_t cursorEndLine;
+  };
+  const Case cases[] = {
+      {"vga", 3, "f10", 3, 80, 1, 6, 7},
+      {"vga", 3, "shift+f10", 3, 80, 1, 6, 7},
+      {"vga", 3, "ctrl+f10", 3, 80, 1, 6, 7},
+      {"vga", 3, "alt+f10", 3, 80, 1, 6, 7},
+      {"vga", 3, "ctrl+alt+shift+f10", 3, 80, 1, 6, 7},
+      {"vga", 0, "f10", 0, 40, 1, 6, 7},
+      {"cga", 6, "f10", 2, 80, 1, 6, 7},
+      {"vga", 0x12, "shift+f10", 2, 80, 1, 6, 7},
+      {"mda", 7, "f10", 7, 80, 2, 11, 12},
+      {"mda", 7, "alt+f10", 7, 80, 2, 11, 12},
+  };
+  constexpr int KeyMs = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " mode " + std::to_string(c.startMode) + " " + c.key);
+    Monitor monitor(c.machine, c.startMode);
+    ASSERT_TRUE(monitor.pc.prepared);
+    emu::Machine& machine = monitor.machine();
+    const pc::FarAddress keyboardVector = machine.GetVector(emu::Keyboard::KeyboardVector);
+    const pc::FarAddress tickVector = machine.GetVector(emu::Timer::UserTickVector);
+    monitor.Stick(0, emu::Stick::A, 50, 60);
+    const Snapshot& running = monitor.SnapshotAt(KeyMs - 10);
+    monitor.Key(KeyMs, c.key);
+    // The request is taken at the next check point, a few polls away.
+    const host::RunOutcome outcome = monitor.Run(KeyMs + 10);
+    ASSERT_EQ(outcome.exitCode, 0) << "still running 10 ms after the key";
+    EXPECT_EQ(running.rows[0], LabelRowA);
+
+    const emu::Video& video = machine.Display();
+    EXPECT_EQ(video.Mode().number, c.modeAfter);
+    ExpectGrid(monitor.Now().rows, EmptyScreen(c.columns));
+    EXPECT_EQ(monitor.pc.CursorRow(), c.cursorRow);
+    EXPECT_EQ(monitor.pc.CursorColumn(), 1);
+    EXPECT_TRUE(video.CursorVisible());
+    EXPECT_EQ(video.CursorStartLine(), c.cursorStartLine);
+    EXPECT_EQ(video.CursorEndLine(), c.cursorEndLine);
+    // F10 was consumed; the modifiers alone put nothing in the buffer.
+    EXPECT_EQ(monitor.BufferedScanCodes(), std::vector<uint8_t>{});
+    EXPECT_EQ(machine.GetVector(emu::Keyboard::KeyboardVector), keyboardVector);
+    EXPECT_EQ(machine.GetVector(emu::Timer::UserTickVector), tickVector);
+  }
+}
+
+TEST(StickmonProgram, F10BeforeTheTrapIsArmedIsAnOrdinaryKey) {
+  // Pressed as the program starts, F10 reaches the system before the first
+  // steps hook the keyboard: it waits in the buffer and the monitor runs on.
+  Monitor monitor;
+  monitor.Stick(0, emu::Stick::A, 50, 60);
+  monitor.Key(0, "f10");
+  const host::RunOutcome outcome = monitor.Run(200);
+  ASSERT_FALSE(outcome.exitCode.has_value());
+  EXPECT_EQ(monitor.Now().rows[0], LabelRowA);
+  EXPECT_EQ(monitor.BufferedScanCodes(), std::vector<uint8_t>{0x44});
+}
+
+TEST(StickmonProgram, CtrlBreakAndOtherKeysChangeNothing) {
+  Monitor monitor;
+  monitor.Stick(0, emu::Stick::A, 124, 8);
+  monitor.Stick(0, emu::Stick::B, 40, 60);
+  const Snapshot& before = monitor.SnapshotAt(90);
+  const char* const keys[] = {"ctrl+break", "a", "esc", "enter", "f1", "ctrl+c", "f9", "shift+f1"};
+  int ms = 100;
+  for (const char* key : keys) {
+    monitor.Key(ms, key);
+    ms += 50;
+  }
+  const Snapshot& after = monitor.SnapshotAt(ms + 50);
+  const host::RunOutcome outcome = monitor.Run(ms + 100);
+  ASSERT_FALSE(outcome.exitCode.has_value()) << "ended with " << int{*outcome.exitCode};
+  EXPECT_EQ(outcome.stopped, emu::StopReason::TimedOut);
+
+  const Grid expected =
+      MonitorScreen(ValueRow(" 126", " 7", " 0", " 0"), ValueRow(" 40", " 61", " 0", " 0"));
+  ExpectGrid(before.rows, expected);
+  ExpectGrid(after.rows, expected);
+  EXPECT_EQ(after.mode, 6);
+  // The keys went on to the system: Ctrl-Break's empty word, then the rest.
+  EXPECT_EQ(monitor.BufferedScanCodes(),
+            (std::vector<uint8_t>{0x00, 0x1E, 0x01, 0x1C, 0x3B, 0x2E, 0x43, 0x54}));
+}
+
+TEST(StickmonProgram, NoAdapterLeavesTheMessageInTheStartUpMode) {
+  struct Case {
+    const char* name;
+    const char* machine;
+    int startMode;
+    std::function<void(Monitor&)> setUp;
+    int modeAfter;
+  };
+  using emu::Stick;
+  const Case cases[] = {
+      {"nothing answers", "vga", 3,
+       [](Monitor& m) { m.machine().Port().SetPortState(emu::PortState::Absent); }, 3},
+      {"the port reads zeros", "vga", 3,
+       [](Monitor& m) { m.machine().Port().SetPortState(emu::PortState::Zeros); }, 3},
+      {"no stick plugged in", "vga", 3,
+       [](Monitor& m) {
+         m.machine().Port().SetPlugged(Stick::A, false);
+         m.machine().Port().SetPlugged(Stick::B, false);
+       },
+       3},
+      {"joystick A at 0, 0 and joystick B absent", "vga", 3,
+       [](Monitor& m) {
+         m.machine().Port().SetAxisPolls(Stick::A, 0, 0, emu::PortReadCostNs);
+         m.machine().Port().SetAxisPolls(Stick::A, 1, 0, emu::PortReadCostNs);
+         m.machine().Port().SetPlugged(Stick::B, false);
+       },
+       3},
+      {"a graphics start-up mode", "cga", 6,
+       [](Monitor& m) { m.machine().Port().SetPortState(emu::PortState::Absent); }, 2},
+      {"monochrome", "mda", 7,
+       [](Monitor& m) { m.machine().Port().SetPortState(emu::PortState::Absent); }, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Monitor monitor(c.machine, c.startMode);
+    ASSERT_TRUE(monitor.pc.prepared);
+    c.setUp(monitor);
+    const pc::FarAddress keyboardVector =
+        monitor.machine().GetVector(emu::Keyboard::KeyboardVector);
+    const pc::FarAddress tickVector = monitor.machine().GetVector(emu::Timer::UserTickVector);
+    ASSERT_EQ(monitor.Run(100).exitCode, 0);
+
+    const emu::Video& video = monitor.machine().Display();
+    EXPECT_EQ(video.Mode().number, c.modeAfter);
+    Grid expected = EmptyScreen();
+    expected[9] = RowWith({{20, "NO ANALOG ADAPTER FOUND AT ADDRESS &H201"}});
+    ExpectGrid(monitor.Now().rows, expected);
+    EXPECT_EQ(monitor.pc.CursorRow(), 21);
+    EXPECT_EQ(monitor.pc.CursorColumn(), 1);
+    EXPECT_TRUE(video.CursorVisible());
+    EXPECT_EQ(video.TextAttribute(9, 19), 0x07);
+    EXPECT_EQ(monitor.machine().GetVector(emu::Keyboard::KeyboardVector), keyboardVector);
+    EXPECT_EQ(monitor.machine().GetVector(emu::Timer::UserTickVector), tickVector);
+  }
+}
+
+}  // namespace
