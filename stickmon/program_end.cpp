@@ -7,21 +7,27 @@
 
 namespace {
 
-constexpr uint8_t ExitCode = 0;
+constexpr uint8_t NormalExitCode = 0;
+// An error report is a failure, and the caller must be able to tell it from a
+// normal end.
+constexpr uint8_t ErrorExitCode = 1;
 
-}  // namespace
-
-void EndProgram() {
+// Everything the program end restores, then the exit.
+[[noreturn]] void EndWith(uint8_t exitCode) {
   WriteLineEnd();
   RestoreStartupMode();
   ShowCursor();
   RemoveF10Trap();
   StopSampling();
-  pc::Exit(ExitCode);
+  pc::Exit(exitCode);
 }
+
+}  // namespace
+
+void EndProgram() { EndWith(NormalExitCode); }
 
 void IllegalFunctionCall() {
   if (CursorColumn() != 1) WriteLineEnd();
   WriteText("Illegal function call", Separator::None);
-  EndProgram();
+  EndWith(ErrorExitCode);
 }

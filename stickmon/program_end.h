@@ -1,6 +1,5 @@
 // The end of the program: the screen, the video mode and the interrupt
-// vectors go back to the system as they were found, and the process ends
-// with exit code 0, on every way out.
+// vectors go back to the system as they were found, on every way out.
 #ifndef STICKMON_PROGRAM_END_H
 #define STICKMON_PROGRAM_END_H
 
@@ -11,7 +10,8 @@
 [[noreturn]] void EndProgram();
 
 // The error report of a service given a value out of its range: the message
-// "Illegal function call" on a line of its own, then the program end.
+// "Illegal function call" on a line of its own, then the program end with
+// exit code 1.
 [[noreturn]] void IllegalFunctionCall();
 
 #endif

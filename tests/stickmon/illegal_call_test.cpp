@@ -1,6 +1,6 @@
 // Every service value out of range, and a trigger read before trigger
-// reading is on, ends the program with "Illegal function call" (exit code 0,
-// as every end of the monitor) and nothing after the call runs.
+// reading is on, ends the program with "Illegal function call" and exit code 1,
+// and nothing after the call runs.
 #include <gtest/gtest.h>
 
 #include "emu/timer.h"
@@ -59,7 +59,7 @@ TEST(StickmonIllegalFunctionCall, EndsTheProgramWithTheMessage) {
       currentCall();
       reachedAfterTheCall = true;
     });
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_FALSE(reachedAfterTheCall);
     EXPECT_EQ(pc.Row(1), RowWith({{1, "Illegal function call"}}));
     EXPECT_EQ(pc.Row(2), BlankRow);
@@ -79,7 +79,7 @@ TEST(StickmonIllegalFunctionCall, TheMessageStaysAfterTheStartUpModeComesBack) {
                 WriteText("AB", Separator::None);
                 StickValue(7);
               }).exitCode,
-            0);
+            1);
   EXPECT_EQ(pc.machine.Display().Mode().number, 3);
   EXPECT_EQ(pc.Row(5), RowWith({{10, "AB"}}));
   EXPECT_EQ(pc.Row(6), RowWith({{1, "Illegal function call"}}));
