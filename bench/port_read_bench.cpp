@@ -1,8 +1,12 @@
 // What an emulated game-port read costs the host, and how much faster than
 // real time a program runs that does nothing but poll the port.
 //
-//   build-host/bench/port_read_bench
+//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build-release --target port_read_bench
+//   build-release/bench/port_read_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "emu/machine.h"
 #include "host/run.h"
@@ -42,17 +46,20 @@ void PollForever() {
 // its time-out: the whole host path (events, ticks, interrupts) included.
 void PollingProgram(benchmark::State& state) {
   double virtualSeconds = 0;
+  double hostSeconds = 0;
   for (auto _ : state) {
     emu::Machine machine(*emu::FindMachine("vga"));
     host::PrepareStartScreen(machine, 3, 0x07, "bench");
+    const auto started = std::chrono::steady_clock::now();
     const host::RunOutcome outcome = host::RunProgram(machine, PollForever, ProgramRunNs);
+    hostSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (outcome.stopped != emu::StopReason::TimedOut)
       state.SkipWithError("the program did not run to its time-out");
     virtualSeconds += static_cast<double>(machine.NowNs()) / static_cast<double>(emu::NsPerSecond);
   }
-  // Counted as a rate: virtual seconds divided by the host seconds taken.
-  state.counters["virtual_to_host_ratio"] =
-      benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+  // Virtual seconds run per host second spent running the program.
+  state.counters["virtual_to_host_ratio"] = virtualSeconds / hostSeconds;
 }
 BENCHMARK(PollingProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 

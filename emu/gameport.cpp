@@ -1,5 +1,6 @@
 #include "emu/gameport.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -32,7 +33,8 @@ void GamePort::SetAxisPolls(Stick stick, int axis, uint32_t polls, TimeNs pollCo
 }
 
 void GamePort::SetAxisFraction(Stick stick, int axis, double fraction) {
-  const double ns = static_cast<double>(StickMinimumNs) + fraction * static_cast<double>(StickTravelNs);
+  const double ns =
+      static_cast<double>(StickMinimumNs) + fraction * static_cast<double>(StickTravelNs);
   SetAxisDuration(stick, axis, std::llround(ns));
 }
 
@@ -51,6 +53,26 @@ void GamePort::SetButton(Stick stick, int button, bool down) {
 void GamePort::Fire(TimeNs nowNs) {
   firedAtNs_ = nowNs;
   runningNs_ = positionNs_;
+  Invalidate();
+}
+
+uint8_t GamePort::Refresh(TimeNs nowNs) const {
+  TimeNs changeNs = NeverNs;
+  uint8_t value = portState_ == PortState::Absent ? OpenBus : AllZeros;
+  if (portState_ == PortState::Present) {
+    value = static_cast<uint8_t>(buttonLines_ | unpluggedLines_);
+    const int64_t sinceFireNs = static_cast<int64_t>(nowNs - firedAtNs_);
+    for (int axis = 0; axis < AxisCount; ++axis) {
+      // A line reads 1 while its one-shot runs and drops when it runs out.
+      if (sinceFireNs < runningNs_[axis]) {
+        value |= static_cast<uint8_t>(1u << axis);
+        changeNs = std::min(changeNs, firedAtNs_ + static_cast<TimeNs>(runningNs_[axis]));
+      }
+    }
+  }
+  readValue_ = value;
+  readValidUntilNs_ = changeNs;
+  return value;
 }
 
 void GamePort::UpdateLines() {
@@ -69,6 +91,7 @@ void GamePort::UpdateLines() {
   }
   buttonLines_ = buttons;
   unpluggedLines_ = unplugged;
+  Invalidate();
 }
 
 }  // namespace emu

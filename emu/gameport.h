@@ -21,7 +21,9 @@
 // read gives 0xFF; a faulty adapter can also read 0x00.
 //
 // The line state is derived at read time from the time since the firing
-// write, so no per-axis timer exists.
+// write, so no per-axis timer exists.  The value read is kept together with
+// the time of the next line change: a poll loop between two changes costs a
+// comparison per read.  Reads come at non-decreasing times.
 #pragma once
 
 #include <array>
@@ -66,19 +68,16 @@ class GamePort {
   bool Plugged(Stick stick) const { return plugged_[static_cast<int>(stick)]; }
   // button: 0 or 1 of that stick.
   void SetButton(Stick stick, int button, bool down);
-  void SetPortState(PortState state) { portState_ = state; }
+  void SetPortState(PortState state) {
+    portState_ = state;
+    Invalidate();
+  }
   PortState State() const { return portState_; }
 
   uint8_t Read(TimeNs nowNs) const {
-    if (portState_ != PortState::Present) {
-      return portState_ == PortState::Absent ? OpenBus : AllZeros;
-    }
-    uint8_t value = buttonLines_;
-    const int64_t sinceFireNs = static_cast<int64_t>(nowNs - firedAtNs_);
-    for (int axis = 0; axis < AxisCount; ++axis) {
-      if (sinceFireNs < runningNs_[axis]) value |= static_cast<uint8_t>(1u << axis);
-    }
-    return value | unpluggedLines_;
+    if (nowNs < readValidUntilNs_) [[likely]]
+      return readValue_;
+    return Refresh(nowNs);
   }
 
   void Fire(TimeNs nowNs);
@@ -88,6 +87,9 @@ class GamePort {
 
  private:
   void UpdateLines();
+  // The value read from nowNs on, and until when it holds.
+  uint8_t Refresh(TimeNs nowNs) const;
+  void Invalidate() { readValidUntilNs_ = 0; }
 
   PortState portState_ = PortState::Present;
   std::array<int64_t, AxisCount> positionNs_{};  // lines in port-bit order
@@ -97,6 +99,8 @@ class GamePort {
   TimeNs firedAtNs_ = 0;
   uint8_t buttonLines_ = 0xF0;
   uint8_t unpluggedLines_ = 0;
+  mutable TimeNs readValidUntilNs_ = 0;
+  mutable uint8_t readValue_ = 0;
 };
 
 }  // namespace emu

@@ -197,6 +197,12 @@ void Machine::ChainInterrupt(pc::FarAddress handler) {
 
 // ---- Ports and memory -----------------------------------------------------
 
+uint8_t Machine::PortInAfterService(uint16_t port) {
+  if (nowNs_ >= nextDueNs_) Service();
+  if (port == GamePortAddress) return gamePort_.Read(nowNs_);
+  return OtherPortIn(port);
+}
+
 uint8_t Machine::OtherPortIn(uint16_t port) {
   if (port == KeyboardDataPort) return keyboard_->ReadData();
   if (port == KeyboardStatusPort) return keyboard_->ReadStatus();

@@ -80,10 +80,14 @@ class Machine {
   void RequestStop(StopReason reason);
 
   // ---- The seam ---------------------------------------------------------
+  // The game port read is the hot path of every timing loop: the clock, one
+  // comparison with the next due time, and the port's kept value.
   uint8_t PortIn(uint16_t port) {
-    Spend(PortReadCostNs);
-    if (port == GamePortAddress) return gamePort_.Read(nowNs_);
-    return OtherPortIn(port);
+    const TimeNs nowNs = nowNs_ + PortReadCostNs;
+    nowNs_ = nowNs;
+    if (nowNs < nextDueNs_ && port == GamePortAddress) [[likely]]
+      return gamePort_.Read(nowNs);
+    return PortInAfterService(port);
   }
   void PortOut(uint16_t port, uint8_t value);
   void DisableInterrupts();
@@ -111,7 +115,9 @@ class Machine {
     return ((static_cast<uint32_t>(segment) << 4) + offset) & (MemoryBytes - 1);
   }
   uint8_t Peek(uint16_t segment, uint16_t offset) const { return memory_[Linear(segment, offset)]; }
-  void Poke(uint16_t segment, uint16_t offset, uint8_t value) { memory_[Linear(segment, offset)] = value; }
+  void Poke(uint16_t segment, uint16_t offset, uint8_t value) {
+    memory_[Linear(segment, offset)] = value;
+  }
   uint16_t PeekWord(uint16_t segment, uint16_t offset) const;
   void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
   // Installs a BIOS routine as the handler of a vector; returns its address.
@@ -147,6 +153,9 @@ class Machine {
   void Service();
   void DeliverInterrupts();
   void UpdateNextDue();
+  // PortIn once its cost is spent: due events and interrupts first, then the
+  // port at the time they leave.
+  uint8_t PortInAfterService(uint16_t port);
   uint8_t OtherPortIn(uint16_t port);
   void CallAddress(pc::FarAddress address, pc::Registers& registers);
 

@@ -28,7 +28,9 @@ FarAddress GetVector(uint8_t number) {
   emu::CurrentMachine->Spend(emu::MemoryAccessCostNs * 4);
   return emu::CurrentMachine->GetVector(number);
 }
-void SetVector(uint8_t number, FarAddress handler) { emu::CurrentMachine->SetVector(number, handler); }
+void SetVector(uint8_t number, FarAddress handler) {
+  emu::CurrentMachine->SetVector(number, handler);
+}
 FarAddress HandlerAddress(InterruptHandler handler) {
   return emu::CurrentMachine->HandlerAddress(handler);
 }

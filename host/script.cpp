@@ -61,7 +61,14 @@ std::optional<emu::Stick> ParseStick(std::string_view text) {
   return std::nullopt;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
 
 // Parses the words after `at MS`; returns an error message or "".
 std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction& action) {

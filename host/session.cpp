@@ -110,8 +110,9 @@ int RunSession(const Options& options, const Program& program) {
     pacer = std::make_unique<Pacer>(startNs);
     SchedulePacing(machine, *pacer, frontEnd.get());
   }
-  // A person at a front end ends the run; anything else needs a limit.
-  const bool limited = !frontEnd || options.timeoutGiven;
+  // A person at a front end ends an unscripted run; a script, or a run that
+  // nobody watches, needs a limit.
+  const bool limited = !frontEnd || !options.scriptPath.empty() || options.timeoutGiven;
   const emu::TimeNs stopAtNs = limited ? startNs + options.timeoutMs * emu::NsPerMs : emu::NeverNs;
 
   const RunOutcome outcome = RunProgram(machine, program.entry, stopAtNs);

@@ -55,6 +55,38 @@ TEST(GamePort, AxisLineDropsOnThePollItsPositionNames) {
   }
 }
 
+// Returns the read on which joystick A's X line is first found low.
+int DropRead(int limit) {
+  const std::vector<uint8_t> reads = ReadsAfterFiring(limit);
+  for (int read = 1; read <= limit; ++read) {
+    if (!(reads[read - 1] & 0x01)) return read;
+  }
+  return 0;
+}
+
+TEST(GamePort, FractionOfTheTravelGivesTheRealStickTiming) {
+  // 24.2 us + fraction x 1100 us; read k comes k x 5 us after the write.
+  struct Case {
+    double fraction;
+    int dropRead;
+  };
+  const Case cases[] = {
+      {0.0, 5},    // 24.2 us
+      {0.07, 21},  // 101.2 us
+      {0.5, 115},  // 574.2 us, the centre
+      {1.0, 225},  // 1124.2 us
+      {1.5, 335},  // a 150 kOhm stick: 1674.2 us
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fraction);
+    TestPc pc;
+    pc.machine.Port().SetAxisFraction(Stick::A, 0, c.fraction);
+    EXPECT_EQ(DropRead(400), c.dropRead);
+  }
+  TestPc pc;
+  EXPECT_EQ(DropRead(400), 115) << "sticks start centred";
+}
+
 TEST(GamePort, UnpluggedStickNeverDropsAndItsButtonsReadUp) {
   TestPc pc;
   GamePort& port = pc.machine.Port();
@@ -105,6 +137,40 @@ TEST(GamePort, ButtonsAreActiveLowInBits4To7) {
     EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xF0 & ~c.bit);
     pc.machine.Port().SetButton(c.stick, c.button, false);
     EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xF0);
+  }
+}
+
+TEST(GamePort, ChangesWhileAxesAreTimedShowOnTheNextRead) {
+  struct Case {
+    const char* name;
+    void (*change)(GamePort&);
+    uint8_t read;  // the value of the next read
+  };
+  const Case cases[] = {
+      {"button A1 pressed", [](GamePort& port) { port.SetButton(Stick::A, 0, true); }, 0xE3},
+      {"button B2 pressed", [](GamePort& port) { port.SetButton(Stick::B, 1, true); }, 0x73},
+      {"stick B unplugged", [](GamePort& port) { port.SetPlugged(Stick::B, false); }, 0xFF},
+      {"nothing answers", [](GamePort& port) { port.SetPortState(PortState::Absent); }, 0xFF},
+      {"the port reads zeros", [](GamePort& port) { port.SetPortState(PortState::Zeros); }, 0x00},
+      {"a new position waits for the next firing write",
+       [](GamePort& port) { port.SetAxisPolls(Stick::B, 0, 500, PortReadCostNs); }, 0xF3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPc pc;
+    GamePort& port = pc.machine.Port();
+    // A's lines still high at read 10, B's already low.
+    port.SetAxisPolls(Stick::A, 0, 100, PortReadCostNs);
+    port.SetAxisPolls(Stick::A, 1, 200, PortReadCostNs);
+    port.SetAxisPolls(Stick::B, 0, 2, PortReadCostNs);
+    port.SetAxisPolls(Stick::B, 1, 3, PortReadCostNs);
+    pc::DisableInterrupts();
+    pc::PortOut(GamePortAddress, 0);
+    for (int read = 1; read < 10; ++read) pc::PortIn(GamePortAddress);
+    ASSERT_EQ(pc::PortIn(GamePortAddress), 0xF3);
+    c.change(port);
+    EXPECT_EQ(pc::PortIn(GamePortAddress), c.read);
+    pc::EnableInterrupts();
   }
 }
 

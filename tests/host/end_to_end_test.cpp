@@ -2,7 +2,9 @@
 // statuses and dumps.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "run_executable.h"
 
@@ -23,10 +25,29 @@ std::string Script(const std::string& name) { return "--script '" + DataDir + "/
 
 TEST(EndToEnd, ScriptedRunEndsWithTheProgramsCodeAndDumps) {
   const auto folder = FreshFolder("scripted");
-  const ExecutableRun run =
-      RunExecutable(SEAMDEMO_EXE, Script("seamdemo_keys.txt") + " --dump end.json", folder);
+  const ExecutableRun run = RunExecutable(
+      SEAMDEMO_EXE, Script("seamdemo_keys.txt") + " --dump end.json --tone-log tones.txt", folder);
   ASSERT_EQ(run.status, 0) << run.standardError;
   EXPECT_EQ(run.standardError, "");
+
+  // Button A2 held from 100 ms to 200 ms: the tone starts and stops at the
+  // demo's next pass after each, a few milliseconds later.
+  std::istringstream tones(ReadFile(folder / "tones.txt"));
+  uint64_t onUs = 0;
+  uint64_t offUs = 0;
+  std::string on;
+  std::string off;
+  uint32_t hz = 0;
+  ASSERT_TRUE(tones >> onUs >> on >> hz >> offUs >> off) << ReadFile(folder / "tones.txt");
+  EXPECT_EQ(on, "on");
+  EXPECT_EQ(hz, 1000u);
+  EXPECT_EQ(off, "off");
+  EXPECT_GE(onUs, 100000u);
+  EXPECT_LT(onUs, 110000u);
+  EXPECT_GE(offUs, 200000u);
+  EXPECT_LT(offUs, 210000u);
+  std::string rest;
+  EXPECT_FALSE(tones >> rest) << "more changes than two: " << rest;
 
   const Json mid = Json::parse(ReadFile(folder / "mid.json"));
   EXPECT_FALSE(mid["ended"]);
@@ -44,6 +65,7 @@ TEST(EndToEnd, ScriptedRunEndsWithTheProgramsCodeAndDumps) {
   EXPECT_EQ(end["text"][2].get<std::string>().substr(0, 15), "X   120 Y    21");
   EXPECT_EQ(end["text"][5].get<std::string>().substr(0, 3), "BYE");
   EXPECT_EQ(end["attributes"][0][0], 0x0F);
+  EXPECT_EQ(end["speaker"]["on"], false);
   std::filesystem::remove_all(folder);
 }
 
@@ -68,13 +90,68 @@ TEST(EndToEnd, ExitStatuses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     const auto folder = FreshFolder("status");
-    const ExecutableRun run = RunExecutable(SEAMDEMO_EXE, c.arguments, folder);
+    // Bad input stops the run before anything runs: no output is written.
+    const std::string outputs =
+        c.status == 64 ? " --dump out.json --screenshot out.png --tone-log tones.txt" : "";
+    const ExecutableRun run = RunExecutable(SEAMDEMO_EXE, c.arguments + outputs, folder);
     EXPECT_EQ(run.status, c.status) << run.standardError;
+    if (c.status == 64) {
+      EXPECT_FALSE(std::filesystem::exists(folder / "out.json"));
+      EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+      EXPECT_FALSE(std::filesystem::exists(folder / "tones.txt"));
+    }
     if (c.inStandardError.empty()) {
       EXPECT_EQ(run.standardError, "");
     } else {
       EXPECT_NE(run.standardError.find(c.inStandardError), std::string::npos) << run.standardError;
       EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1) << "one line";
+    }
+    std::filesystem::remove_all(folder);
+  }
+}
+
+TEST(EndToEnd, StartUpScreenFollowsTheOptions) {
+  struct Case {
+    std::string options;
+    int mode;
+    bool graphics;
+    int columns;
+    int attribute;  // of every cell; 0 for a graphics screen
+  };
+  const Case cases[] = {
+      {"", 3, false, 80, 0x07},
+      {"--machine mda --start-attribute 0x70", 7, false, 80, 0x70},
+      {"--start-mode 1 --start-attribute 30", 1, false, 40, 30},
+      {"--machine cga --start-mode 6 --start-attribute 0x1F", 6, true, 80, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const auto folder = FreshFolder("start");
+    // The dump at 0 ms is taken at the program's first seam call, before it
+    // has changed anything.
+    {
+      std::ofstream script(folder / "start.txt");
+      script << "at 0 dump start.json\nat 10 key esc\n";
+    }
+    const ExecutableRun run =
+        RunExecutable(SEAMDEMO_EXE, "--script start.txt " + c.options, folder);
+    ASSERT_EQ(run.status, 2) << run.standardError;
+    const Json start = Json::parse(ReadFile(folder / "start.json"));
+    EXPECT_EQ(start["video"]["mode"], c.mode);
+    EXPECT_EQ(start["video"]["graphics"], c.graphics);
+    ASSERT_EQ(start["text"].size(), 25u);
+    const std::string blank(static_cast<size_t>(c.columns), ' ');
+    for (int row = 0; row < 25; ++row) {
+      std::string expected = blank;
+      if (row == 0 && !c.graphics) expected.replace(0, 12, "C:\\>SEAMDEMO");
+      EXPECT_EQ(start["text"][row], expected) << "row " << row + 1;
+      for (const Json& attribute : start["attributes"][row]) {
+        ASSERT_EQ(attribute, c.attribute) << "row " << row + 1;
+      }
+    }
+    if (!c.graphics) {
+      EXPECT_EQ(start["cursor"]["row"], 2);
+      EXPECT_EQ(start["cursor"]["column"], 1);
     }
     std::filesystem::remove_all(folder);
   }
@@ -95,20 +172,26 @@ TEST(EndToEnd, TimedOutRunStillDumps) {
 TEST(EndToEnd, SameScriptGivesByteIdenticalOutputs) {
   std::string dumps[2];
   std::string screenshots[2];
+  std::string tones[2];
   for (int attempt = 0; attempt < 2; ++attempt) {
     const auto folder = FreshFolder("determinism");
-    const ExecutableRun run = RunExecutable(
-        SEAMDEMO_EXE, Script("seamdemo_keys.txt") + " --dump end.json --screenshot end.png",
-        folder);
+    const ExecutableRun run = RunExecutable(SEAMDEMO_EXE,
+                                            Script("seamdemo_keys.txt") +
+                                                " --dump end.json --screenshot end.png"
+                                                " --tone-log tones.txt",
+                                            folder);
     ASSERT_EQ(run.status, 0) << run.standardError;
     dumps[attempt] = ReadFile(folder / "end.json") + ReadFile(folder / "mid.json");
     screenshots[attempt] = ReadFile(folder / "end.png");
+    tones[attempt] = ReadFile(folder / "tones.txt");
     std::filesystem::remove_all(folder);
   }
   EXPECT_FALSE(dumps[0].empty());
   EXPECT_EQ(dumps[0], dumps[1]);
   EXPECT_FALSE(screenshots[0].empty());
   EXPECT_EQ(screenshots[0], screenshots[1]);
+  EXPECT_FALSE(tones[0].empty());
+  EXPECT_EQ(tones[0], tones[1]);
 }
 
 }  // namespace

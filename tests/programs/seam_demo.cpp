@@ -1,5 +1,6 @@
 // A small monitor of joystick A: its two counts, the timer ticks and the last
-// key, rewritten until Enter, ESC or button A1 ends it.
+// key, rewritten until Enter, ESC or button A1 ends it.  Button A2 sounds a
+// 1000 Hz tone while it is held.
 #include "bios_calls.h"
 #include "pc/pc.h"
 #include "test_programs.h"
@@ -9,6 +10,8 @@ namespace {
 constexpr uint8_t AxisAX = 0x01;
 constexpr uint8_t AxisAY = 0x02;
 constexpr uint8_t ButtonA1 = 0x10;
+constexpr uint8_t ButtonA2 = 0x20;
+constexpr uint16_t ToneDivisor = 1193;  // 1000 Hz
 constexpr uint8_t ScreenBottom = 24;
 constexpr uint8_t ScreenRight = 79;
 constexpr uint8_t TextAttribute = 0x07;
@@ -42,6 +45,7 @@ uint16_t TimeAxis(uint8_t mask) {
 }
 
 [[noreturn]] void Finish(uint8_t exitCode) {
+  ToneOff();
   pc::SetVector(UserTickVector, PreviousTickHandler);
   WriteLabel(5, 0, "BYE", TextAttribute);
   pc::Exit(exitCode);
@@ -50,6 +54,7 @@ uint16_t TimeAxis(uint8_t mask) {
 }  // namespace
 
 void SeamDemoMain() {
+  bool sounding = false;
   Ticks = 0;
   PreviousTickHandler = pc::GetVector(UserTickVector);
   pc::SetVector(UserTickVector, pc::HandlerAddress(CountTick));
@@ -64,7 +69,12 @@ void SeamDemoMain() {
     WriteNumber(2, 2, x, TextAttribute);
     WriteNumber(2, 10, y, TextAttribute);
     WriteNumber(3, 6, Ticks, TextAttribute);
-    if ((pc::PortIn(GamePort) & ButtonA1) == 0) Finish(1);
+    const uint8_t buttons = pc::PortIn(GamePort);
+    if ((buttons & ButtonA1) == 0) Finish(1);
+    const bool toneWanted = (buttons & ButtonA2) == 0;
+    if (toneWanted && !sounding) ToneOn(ToneDivisor);
+    if (!toneWanted && sounding) ToneOff();
+    sounding = toneWanted;
     if (KeyWaiting()) {
       const uint16_t key = GetKey();
       const uint8_t character = pc::LowByte(key);

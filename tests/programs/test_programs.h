@@ -18,7 +18,7 @@ void AxisTimingMain();
 // Hooks INT 09h and INT 1Ch, waits for a key with INT 16h, restores both.
 void HooksMain();
 // Shows joystick A's counts and the ticks until Enter (exit 0), ESC (exit 2)
-// or button A1 (exit 1).
+// or button A1 (exit 1); sounds 1000 Hz while button A2 is held.
 void SeamDemoMain();
 
 // What AxisTimingMain measured.
