@@ -20,9 +20,9 @@ enum class AdapterType : uint8_t {
 };
 
 enum class MonitorType : uint8_t {
-  Mono,          // TTL monochrome
-  Colour,        // 200-line colour display
-  Enhanced,      // 350-line enhanced colour display
+  Mono,      // TTL monochrome
+  Colour,    // 200-line colour display
+  Enhanced,  // 350-line enhanced colour display
   AnalogMono,
   AnalogColour,
 };

@@ -2,7 +2,8 @@
 // start-up screen.
 //
 // INT 10h, function in AH:
-//   00h set mode (AL, bit 7: keep memory)   01h cursor shape (CH start, CL end)
+//   00h set mode (AL, bit 7: keep memory; always 7 on a monochrome adapter)
+//   01h cursor shape (CH start, CL end)
 //   02h set cursor (BH page, DH row, DL column)   03h get cursor and shape
 //   05h select page   06h/07h scroll window up/down   08h read character
 //   09h/0Ah write character (and attribute) CX times   0Ch/0Dh write/read pixel
@@ -60,6 +61,21 @@ constexpr uint8_t VgaFlagsDefault = 0x11;
 
 Video::Video(Machine& machine) : machine_(machine), spec_(machine.Spec()) {}
 
+bool Video::KnowsKeepMemoryBit(uint8_t mode) const {
+  // EGA-class BIOSes and the Hercules driver's mode 88h; the system BIOS of
+  // the CGA and the monochrome adapter knows no such bit and clears.
+  switch (spec_.adapter) {
+    case AdapterType::Ega:
+    case AdapterType::Vga:
+    case AdapterType::Mcga:
+      return true;
+    case AdapterType::HerculesDriver:
+      return mode == 0x08;
+    default:
+      return false;
+  }
+}
+
 uint8_t Video::MemoryCode() const {
   const int code = spec_.videoMemoryKB / 64 - 1;
   return static_cast<uint8_t>(code < 0 ? 0 : (code > 3 ? 3 : code));
@@ -90,9 +106,11 @@ void Video::Service(pc::Registers& r) {
   machine_.Spend(BiosServiceCostNs);
   const uint8_t al = pc::LowByte(r.ax);
   switch (pc::HighByte(r.ax)) {
-    case SetModeFunction:
-      SetMode(al & ModeNumberMask, (al & KeepMemoryBit) != 0);
+    case SetModeFunction: {
+      const uint8_t number = ModeForRequest(al & ModeNumberMask);
+      SetMode(number, (al & KeepMemoryBit) != 0 && KnowsKeepMemoryBit(number));
       break;
+    }
     case CursorShapeFunction:
       SetCursorShape(r);
       break;
@@ -152,8 +170,9 @@ bool Video::SetUpStartScreen(uint8_t mode, uint8_t attribute, std::string_view p
   if (!ModeFor(mode)) return false;
   SetMode(mode, false);
   const uint16_t equipment = machine_.PeekWord(bda::Segment, bda::EquipmentWord);
-  machine_.PokeWord(bda::Segment, bda::EquipmentWord,
-                    static_cast<uint16_t>((equipment & ~EquipmentVideoMask) | EquipmentVideoBits(mode)));
+  machine_.PokeWord(
+      bda::Segment, bda::EquipmentWord,
+      static_cast<uint16_t>((equipment & ~EquipmentVideoMask) | EquipmentVideoBits(mode)));
   if (mode_.graphics) return true;
   uint8_t* memory = machine_.Memory();
   for (int row = 0; row < mode_.rows; ++row) {
@@ -164,7 +183,8 @@ bool Video::SetUpStartScreen(uint8_t mode, uint8_t attribute, std::string_view p
     }
   }
   for (size_t column = 0; column < promptLine.size() && column < mode_.columns; ++column) {
-    memory[TextCellLinear(0, 0, static_cast<int>(column))] = static_cast<uint8_t>(promptLine[column]);
+    memory[TextCellLinear(0, 0, static_cast<int>(column))] =
+        static_cast<uint8_t>(promptLine[column]);
   }
   // The prompt stands on the first row; the program starts on the next.
   PlaceCursor(0, {1, 0});

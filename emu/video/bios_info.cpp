@@ -9,7 +9,7 @@
 //              bits, CL switches: EGA, VGA
 //   1Ah/00h    AL=1Ah, BL active display combination, BH alternate: VGA, MCGA
 //   1Bh/BX=0   AL=1Bh, 64-byte state at ES:DI: VGA, MCGA
-//   EFh        DL adapter type, DH driver version: the Hercules driver
+//   EFh        DL adapter type, DH memory mode: the Hercules driver
 // Every other adapter does not answer: the registers come back unchanged.
 #include <array>
 
@@ -56,9 +56,10 @@ constexpr uint8_t SwitchesEnhanced = 0x09;
 constexpr uint8_t SwitchesColour200 = 0x07;
 constexpr uint8_t SwitchesMono = 0x0B;
 
-// The Hercules driver's answer.
-constexpr uint8_t HerculesAdapterType = 0x02;
-constexpr uint8_t HerculesDriverVersion = 0x01;
+// The Hercules driver's answer: the original Hercules Graphics Card (Plus
+// would be 1, InColor 2) in its "full" memory mode, both pages usable.
+constexpr uint8_t HerculesAdapterType = 0x00;
+constexpr uint8_t HerculesFullMode = 0x01;
 
 // The state buffer of AH=1Bh.
 constexpr size_t StateBytes = 64;
@@ -173,7 +174,8 @@ void Video::EgaInformation(pc::Registers& r) {
 
 uint8_t Video::DisplayCombinationCode() const {
   if (spec_.adapter == AdapterType::Vga) return IsMono(spec_.monitor) ? DccVgaMono : DccVgaColour;
-  if (spec_.adapter == AdapterType::Mcga) return IsMono(spec_.monitor) ? DccMcgaMono : DccMcgaColour;
+  if (spec_.adapter == AdapterType::Mcga)
+    return IsMono(spec_.monitor) ? DccMcgaMono : DccMcgaColour;
   return DccNone;
 }
 
@@ -231,7 +233,7 @@ void Video::FunctionalityState(pc::Registers& r) {
 
 void Video::HerculesDriverInformation(pc::Registers& r) {
   if (spec_.adapter != AdapterType::HerculesDriver) return;
-  r.dx = pc::MakeWord(HerculesDriverVersion, HerculesAdapterType);
+  r.dx = pc::MakeWord(HerculesFullMode, HerculesAdapterType);
 }
 
 }  // namespace emu

@@ -1,7 +1,8 @@
 // INT 10h AH=0Ch and 0Dh: single pixels of the graphics modes.
 //
 // AH=0Ch writes colour AL at column CX, row DX; with bit 7 of AL set the
-// colour is XORed into the pixel, in every graphics mode.  The colour is cut
+// colour is XORed into the pixel, in every graphics mode but the 256-colour
+// one, where bit 7 is part of the colour.  The colour is cut
 // to the mode's colours; a pixel off the screen is not written.  AH=0Dh
 // returns the pixel in AL (0 off the screen).  Neither does anything in text
 // modes.
@@ -10,18 +11,12 @@
 
 namespace emu {
 
-namespace {
-
-constexpr uint8_t XorBit = 0x80;
-
-}  // namespace
-
 void Video::WritePixel(pc::Registers& r) {
   if (!mode_.graphics || r.cx >= mode_.width || r.dx >= mode_.height) return;
   const uint8_t colour = pc::LowByte(r.ax);
   const uint8_t value = colour & ColourMask();
   const uint8_t old = Pixel(r.cx, r.dx);
-  SetPixel(r.cx, r.dx, (colour & XorBit) != 0 ? static_cast<uint8_t>(old ^ value) : value);
+  SetPixel(r.cx, r.dx, XorRequested(colour) ? static_cast<uint8_t>(old ^ value) : value);
   Changed();
 }
 

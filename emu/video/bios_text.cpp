@@ -86,8 +86,8 @@ void Video::SelectPage(pc::Registers& r) {
 
 // ---- Scrolling --------------------------------------------------------------
 
-void Video::ScrollWindow(uint8_t page, int top, int left, int bottom, int right, int lines,
-                         bool up, uint8_t fill) {
+void Video::ScrollWindow(uint8_t page, int top, int left, int bottom, int right, int lines, bool up,
+                         uint8_t fill) {
   if (bottom >= mode_.rows) bottom = mode_.rows - 1;
   if (right >= mode_.columns) right = mode_.columns - 1;
   if (top > bottom || left > right) return;
@@ -155,8 +155,7 @@ void Video::ReadCharacter(pc::Registers& r) {
   }
   // The BIOS compares the cell's pixels with every glyph of the font.
   machine_.Spend(GraphicsCharacterCostNs);
-  const GraphicsCell cell = ReadGraphicsCell(at.row, at.column);
-  r.ax = cell.kind == GraphicsCell::Unrecognised ? 0 : cell.character;
+  r.ax = MatchCellToFont(at.row, at.column);
 }
 
 void Video::WriteCharacters(pc::Registers& r, bool withAttribute) {
@@ -242,7 +241,10 @@ void Video::Teletype(pc::Registers& r) {
       at.row = static_cast<uint8_t>(mode_.rows - 1);
       uint8_t fill = 0;
       if (!mode_.graphics) {
-        fill = machine_.Memory()[TextCellLinear(page, at.row, at.column < mode_.columns ? at.column : 0) + 1];
+        fill =
+            machine_
+                .Memory()[TextCellLinear(page, at.row, at.column < mode_.columns ? at.column : 0) +
+                          1];
       }
       ScrollWindow(page, 0, 0, mode_.rows - 1, mode_.columns - 1, 1, true, fill);
     }

@@ -8,7 +8,7 @@
 namespace emu {
 
 struct Font {
-  uint8_t height;                // 8, 14 or 16
+  uint8_t height;                 // 8, 14 or 16
   std::span<const uint8_t> bits;  // 256 * height bytes
   const uint8_t* Glyph(uint8_t character) const { return bits.data() + character * height; }
 };

@@ -4,8 +4,14 @@
 //
 // Drawing in colour c sets the glyph's pixels to c and every other pixel of
 // the cell to 0; with bit 7 of the colour set it XORs c into the glyph's
-// pixels and leaves the others.  Hercules cells are 9 pixels wide; their
-// ninth column stays 0.
+// pixels and leaves the others (not in the 256-colour mode, where bit 7 is
+// colour).  Hercules cells are 9 pixels wide; their ninth column stays 0.
+//
+// Reading back comes in two kinds.  The BIOS (AH=08h) takes every pixel that
+// is not 0 as part of the glyph, whatever its colour, and looks for the
+// lowest code with that glyph, so a blank cell reads as code 0.  The screen's
+// readers (dumps, terminals) want what a person sees: a blank, a character
+// in one colour, or '?'.
 #include <array>
 #include <cstring>
 
@@ -48,9 +54,13 @@ uint8_t Video::ColourMask() const {
     case 16:
       return 0x0F;
     default:
-      // 256 colours: bit 7 is the XOR flag, so the BIOS reaches 0-127.
-      return 0x7F;
+      // 256 colours: every bit is colour.
+      return 0xFF;
   }
+}
+
+bool Video::XorRequested(uint8_t colour) const {
+  return (colour & XorBit) != 0 && mode_.colourCount != 0;
 }
 
 void Video::SetPixel(int x, int y, uint8_t value) {
@@ -60,7 +70,7 @@ void Video::SetPixel(int x, int y, uint8_t value) {
 void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
   const Font& font = CellFont();
   const uint8_t* glyph = font.Glyph(character);
-  const bool exclusiveOr = (colour & XorBit) != 0;
+  const bool exclusiveOr = XorRequested(colour);
   const uint8_t value = colour & ColourMask();
   for (int line = 0; line < mode_.cellHeight; ++line) {
     const int y = row * mode_.cellHeight + line;
@@ -80,6 +90,30 @@ void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
   }
 }
 
+uint8_t Video::MatchCellToFont(int row, int column) const {
+  std::array<uint8_t, 16> bits{};
+  int visibleLines = 0;
+  for (int line = 0; line < mode_.cellHeight; ++line) {
+    const int y = row * mode_.cellHeight + line;
+    if (y >= mode_.height) break;
+    ++visibleLines;
+    for (int dot = 0; dot < GlyphWidth; ++dot) {
+      const int x = column * mode_.cellWidth + dot;
+      if (x < mode_.width && Pixel(x, y) != 0) {
+        bits[line] = static_cast<uint8_t>(bits[line] | (LeftmostPixel >> dot));
+      }
+    }
+  }
+  const Font& font = CellFont();
+  for (int code = 0; code <= 0xFF; ++code) {
+    const uint8_t* glyph = font.Glyph(static_cast<uint8_t>(code));
+    if (std::memcmp(glyph, bits.data(), static_cast<size_t>(visibleLines)) == 0) {
+      return static_cast<uint8_t>(code);
+    }
+  }
+  return 0;
+}
+
 GraphicsCell Video::ReadGraphicsCell(int row, int column) const {
   if (row < 0 || column < 0 || row >= mode_.rows || column >= mode_.columns) {
     return {GraphicsCell::Blank, Blank, 0};
@@ -87,7 +121,8 @@ GraphicsCell Video::ReadGraphicsCell(int row, int column) const {
   if (!mode_.graphics) {
     const uint8_t character = TextCharacter(row, column);
     if (character == Blank || character == 0) return {GraphicsCell::Blank, Blank, 0};
-    return {GraphicsCell::Character, character, static_cast<uint8_t>(TextAttribute(row, column) & 0x0F)};
+    return {GraphicsCell::Character, character,
+            static_cast<uint8_t>(TextAttribute(row, column) & 0x0F)};
   }
   // The cell as a glyph: which pixels are set, and their one colour.
   std::array<uint8_t, 16> bits{};

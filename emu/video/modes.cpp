@@ -17,6 +17,10 @@
 //   13h   graphics  320x200     256      40x25   A000
 //   40h   graphics  640x400     2        80x25   AT&T/Olivetti
 //
+// The system BIOS that drives the monochrome adapter and the Hercules card
+// sets mode 7 for every request (clearing the screen), as it follows the
+// equipment word's monochrome display; the Hercules driver adds mode 8.
+//
 // Text cells are 8 lines high on the CGA and on an EGA with a 200-line colour
 // monitor, 14 on the MDA, the Hercules card and other EGAs, 16 on VGA and MCGA.
 #include <cassert>
@@ -165,7 +169,9 @@ uint8_t Video::PageCount() const {
   return static_cast<uint8_t>(pages > MaxPages ? MaxPages : (pages == 0 ? 1 : pages));
 }
 
-uint16_t Video::TextSegment() const { return mode_.monochrome ? MonoTextSegment : ColourTextSegment; }
+uint16_t Video::TextSegment() const {
+  return mode_.monochrome ? MonoTextSegment : ColourTextSegment;
+}
 
 uint16_t Video::CrtcPort() const { return mode_.monochrome ? 0x3B4 : 0x3D4; }
 
@@ -175,6 +181,19 @@ uint16_t Video::EquipmentVideoBits(uint8_t mode) {
     return Equipment40Colour;
   }
   return Equipment80Colour;
+}
+
+uint8_t Video::ModeForRequest(uint8_t number) const {
+  switch (spec_.adapter) {
+    case AdapterType::HerculesDriver:
+      if (number == ModeHercules) return number;
+      [[fallthrough]];
+    case AdapterType::Mda:
+    case AdapterType::Hercules:
+      return ModeMonoText;
+    default:
+      return number;
+  }
 }
 
 bool Video::SetMode(uint8_t number, bool keepMemory) {

@@ -63,8 +63,9 @@ pc::FarAddress Video::AlternateFontAddress() const {
 }
 
 pc::FarAddress Video::StaticTableAddress() const {
-  return HasOptionRom(spec_.adapter) ? pc::MakeFarAddress(VideoRomSegment, VideoStaticTableOffset)
-                                     : pc::MakeFarAddress(SystemRomSegment, SystemStaticTableOffset);
+  return HasOptionRom(spec_.adapter)
+             ? pc::MakeFarAddress(VideoRomSegment, VideoStaticTableOffset)
+             : pc::MakeFarAddress(SystemRomSegment, SystemStaticTableOffset);
 }
 
 void Video::InstallRom() {
@@ -105,7 +106,8 @@ void Video::InstallRom() {
     const bool vga = spec_.adapter == AdapterType::Vga;
     std::array<uint8_t, StaticTableBytes> table{};
     for (uint8_t mode = 0; mode < ModeBitmapModes; ++mode) {
-      if (ModeFor(mode)) table[mode / 8] = static_cast<uint8_t>(table[mode / 8] | (1u << (mode % 8)));
+      if (ModeFor(mode))
+        table[mode / 8] = static_cast<uint8_t>(table[mode / 8] | (1u << (mode % 8)));
     }
     table[0x07] = vga ? 0x07 : 0x05;  // scan lines: 200, 350 (VGA only), 400
     table[0x08] = vga ? 8 : 4;        // character blocks

@@ -124,7 +124,8 @@ uint8_t Video::ReadPort(uint16_t port) {
   if (port == crtc + 6) {
     const TimeNs now = machine_.NowNs();
     uint8_t status = 0;
-    if (now % FrameNs < VerticalRetraceNs) status |= StatusVerticalRetrace | StatusHorizontalRetrace;
+    if (now % FrameNs < VerticalRetraceNs)
+      status |= StatusVerticalRetrace | StatusHorizontalRetrace;
     if (now % LineNs < HorizontalRetraceNs) status |= StatusHorizontalRetrace;
     return status;
   }

@@ -87,6 +87,12 @@ class Video {
   std::optional<VideoMode> ModeFor(uint8_t number) const;
   // Sets a mode as INT 10h AH=00h does; false leaves the old mode in force.
   bool SetMode(uint8_t number, bool keepMemory);
+  // The mode that INT 10h AH=00h sets for a request: the system BIOS that
+  // drives a monochrome adapter sets mode 7 whatever is asked (the Hercules
+  // driver takes mode 8 first).
+  uint8_t ModeForRequest(uint8_t number) const;
+  // Whether bit 7 of the AH=00h request (keep the screen) counts here.
+  bool KnowsKeepMemoryBit(uint8_t mode) const;
   uint16_t PageBytes() const;
   uint8_t PageCount() const;
   uint16_t TextSegment() const;
@@ -142,9 +148,15 @@ class Video {
   void ScrollWindow(uint8_t page, int top, int left, int bottom, int right, int lines, bool up,
                     uint8_t fill);
   uint8_t ColourMask() const;
+  // Whether bit 7 of a drawing colour asks for XOR: every graphics mode but
+  // the 256-colour one, where it is part of the colour.
+  bool XorRequested(uint8_t colour) const;
   void SetPixel(int x, int y, uint8_t value);
   // Draws a character into a graphics cell: the whole cell, or XOR'd glyph.
   void DrawCell(int row, int column, uint8_t character, uint8_t colour);
+  // INT 10h AH=08h in a graphics mode: the lowest code whose glyph has the
+  // pixels of the cell that are not 0, whatever their colours; 0 when none.
+  uint8_t MatchCellToFont(int row, int column) const;
   void Changed() { ++changeCount_; }
 
   Machine& machine_;

@@ -5,9 +5,9 @@
 //
 // For every code page 437 character it takes the glyph that the font's
 // Unicode table maps to that character's code point (or to a stand-in of the
-// same shape).  A character the font lacks is borrowed from the font of the
-// nearest other height, scaled; one that no font has stays blank.  The tool
-// says per font how many were missing and which.
+// same shape), unless that glyph is empty for a character that shows ink.  A character the font
+// lacks is borrowed from the font of the nearest other height, scaled; one that no font has stays
+// blank.  The tool says per font how many were missing and which.
 //
 // PSF1 layout: magic 36h 04h, a mode byte (bit 0: 512 glyphs, bit 1: Unicode
 // table follows, bit 2: the table holds sequences), the glyph height in bytes
@@ -120,13 +120,28 @@ constexpr Alternative Alternatives[] = {
     {0x11, 0x25C0},  // black left-pointing triangle for the pointer
 };
 
+// Code page 437's blank characters: NUL, the space and the no-break space.
+bool ShowsNothing(uint8_t character) {
+  return character == 0x00 || character == 0x20 || character == 0xFF;
+}
+
+bool BlankGlyph(const PsfFont& font, int glyph) {
+  const auto first = font.glyphs.begin() + static_cast<ptrdiff_t>(glyph) * font.height;
+  return std::all_of(first, first + font.height, [](uint8_t bits) { return bits == 0; });
+}
+
 std::optional<int> GlyphOf(const PsfFont& font, uint8_t character) {
+  // Some fonts map a code point to an empty glyph (Uni2-VGA14 does so for
+  // the pilcrow); such a glyph counts as missing.
+  const auto usable = [&](int glyph) {
+    return ShowsNothing(character) || !BlankGlyph(font, glyph);
+  };
   const auto found = font.glyphOfCodePoint.find(emu::cp437::ToUnicode[character]);
-  if (found != font.glyphOfCodePoint.end()) return found->second;
+  if (found != font.glyphOfCodePoint.end() && usable(found->second)) return found->second;
   for (const Alternative& alternative : Alternatives) {
     if (alternative.character != character) continue;
     const auto stand = font.glyphOfCodePoint.find(alternative.codePoint);
-    if (stand != font.glyphOfCodePoint.end()) return stand->second;
+    if (stand != font.glyphOfCodePoint.end() && usable(stand->second)) return stand->second;
   }
   return std::nullopt;
 }
