@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "run_executable.h"
+#include "tests/support/run_executable.h"
 
 #ifdef SEAMDEMO_EXE
 

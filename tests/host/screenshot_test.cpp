@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "host/run.h"
-#include "run_executable.h"
+#include "tests/support/run_executable.h"
 
 namespace host {
 namespace {

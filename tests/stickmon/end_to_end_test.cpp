@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/run_executable.h"
+#include "tests/support/run_executable.h"
 #include "tests/stickmon/screen_fixture.h"
 
 #ifdef STICKMON_EXE

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/run_executable.h"
+#include "tests/support/run_executable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run_executable.h"
+#include "tests/support/run_executable.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
