@@ -56,7 +56,7 @@ class Machine {
   static constexpr uint16_t ProgramSegment = 0x1000;
   static constexpr uint16_t EntrySpacing = 0x10;
 
-  explicit Machine(const MachineSpec& spec);
+  explicit Machine(const MachineSpec& model);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
   ~Machine();

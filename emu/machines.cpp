@@ -28,8 +28,8 @@ constexpr std::array<MachineSpec, 14> Machines = {{
 std::span<const MachineSpec> AllMachines() { return Machines; }
 
 const MachineSpec* FindMachine(std::string_view name) {
-  for (const MachineSpec& spec : Machines) {
-    if (spec.name == name) return &spec;
+  for (const MachineSpec& model : Machines) {
+    if (model.name == name) return &model;
   }
   return nullptr;
 }

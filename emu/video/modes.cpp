@@ -74,9 +74,9 @@ constexpr VideoMode BaseModes[] = {
 
 bool InRange(uint8_t mode, uint8_t first, uint8_t last) { return mode >= first && mode <= last; }
 
-bool Offers(const MachineSpec& spec, uint8_t mode) {
-  if (spec.olivetti && mode == ModeOlivetti) return true;
-  switch (spec.adapter) {
+bool Offers(const MachineSpec& model, uint8_t mode) {
+  if (model.olivetti && mode == ModeOlivetti) return true;
+  switch (model.adapter) {
     case AdapterType::Mda:
     case AdapterType::Hercules:
       return mode == ModeMonoText;
@@ -85,7 +85,7 @@ bool Offers(const MachineSpec& spec, uint8_t mode) {
     case AdapterType::Cga:
       return InRange(mode, 0x00, 0x06);
     case AdapterType::Ega:
-      switch (spec.monitor) {
+      switch (model.monitor) {
         case MonitorType::Mono:
         case MonitorType::AnalogMono:
           return mode == ModeMonoText || mode == ModeEgaMono;
@@ -102,12 +102,12 @@ bool Offers(const MachineSpec& spec, uint8_t mode) {
   return false;
 }
 
-uint8_t TextCellHeight(const MachineSpec& spec) {
-  switch (spec.adapter) {
+uint8_t TextCellHeight(const MachineSpec& model) {
+  switch (model.adapter) {
     case AdapterType::Cga:
       return 8;
     case AdapterType::Ega:
-      return spec.monitor == MonitorType::Colour ? 8 : 14;
+      return model.monitor == MonitorType::Colour ? 8 : 14;
     case AdapterType::Vga:
     case AdapterType::Mcga:
       return 16;

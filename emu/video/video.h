@@ -65,6 +65,9 @@ class Video {
   uint8_t TextCharacter(int row, int column) const;
   uint8_t TextAttribute(int row, int column) const;
   uint8_t Pixel(int x, int y) const;
+  // A graphics screen's pixels row by row, width x height (for front ends,
+  // which read them all at every change); empty in text modes.
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
   GraphicsCell ReadGraphicsCell(int row, int column) const;
   int CursorRow() const;
   int CursorColumn() const;
