@@ -7,31 +7,18 @@
 
 #include "emu/machine.h"
 #include "emu/video/font.h"
+#include "tests/emu/video_fixture.h"
 
 namespace emu {
 namespace {
 
-constexpr uint8_t VideoVector = 0x10;
-
-class VideoPc {
+class VideoPc : public testing_support::VideoBiosPc {
  public:
-  VideoPc(const char* name, uint8_t mode) : machine(*FindMachine(name)) {
+  VideoPc(const char* name, uint8_t mode) : VideoBiosPc(name) {
     Int10(mode);
     EXPECT_EQ(machine.Display().Mode().number, mode) << name;
   }
 
-  pc::Registers Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    pc::Registers r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    machine.CallVector(VideoVector, r);
-    return r;
-  }
-  void PlaceCursor(int row, int column) {
-    Int10(0x0200, 0, 0, pc::MakeWord(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
-  }
   void Draw(int row, int column, uint8_t character, uint8_t colour) {
     PlaceCursor(row, column);
     Int10(pc::MakeWord(0x09, character), colour, 1);
@@ -48,8 +35,6 @@ class VideoPc {
   }
   const VideoMode& Mode() const { return machine.Display().Mode(); }
   uint8_t Pixel(int x, int y) const { return machine.Display().Pixel(x, y); }
-
-  Machine machine;
 };
 
 struct ModeCase {

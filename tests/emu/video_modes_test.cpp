@@ -8,31 +8,19 @@
 #include <vector>
 
 #include "emu/machine.h"
+#include "tests/emu/video_fixture.h"
 
 namespace emu {
 namespace {
 
-constexpr uint8_t VideoVector = 0x10;
-
-class VideoPc {
+class VideoPc : public testing_support::VideoBiosPc {
  public:
-  explicit VideoPc(const char* name) : machine(*FindMachine(name)) {}
+  explicit VideoPc(const char* name) : VideoBiosPc(name) {}
 
-  pc::Registers Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    pc::Registers r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    machine.CallVector(VideoVector, r);
-    return r;
-  }
   uint8_t CurrentMode() { return pc::LowByte(Int10(0x0F00).ax); }
   uint8_t Columns() { return pc::HighByte(Int10(0x0F00).ax); }
   // The cursor of page 0 as AH=03h reports it: row high, column low.
   uint16_t CursorWord() { return Int10(0x0300).dx; }
-
-  Machine machine;
 };
 
 // Every mode number the BIOS of some machine knows, and two it never does.

@@ -10,23 +10,22 @@
 #include <string>
 
 #include "emu/machine.h"
+#include "tests/emu/video_fixture.h"
 
 namespace emu {
 namespace {
 
-constexpr uint8_t VideoVector = 0x10;
+using testing_support::VideoVector;
 constexpr uint16_t BufferSegment = 0x2000;
 
-class VideoPc {
+class VideoPc : public testing_support::VideoBiosPc {
  public:
-  explicit VideoPc(const char* name) : machine(*FindMachine(name)) {}
+  explicit VideoPc(const char* name) : VideoBiosPc(name) {}
 
   pc::Registers Call(uint8_t vector, pc::Registers r) {
     machine.CallVector(vector, r);
     return r;
   }
-
-  Machine machine;
 };
 
 struct EgaAnswer {

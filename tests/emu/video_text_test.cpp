@@ -11,26 +11,17 @@
 
 #include "emu/machine.h"
 #include "emu/video/font.h"
+#include "tests/emu/video_fixture.h"
 
 namespace emu {
 namespace {
 
-constexpr uint8_t VideoVector = 0x10;
+using testing_support::VideoVector;
 
-class VideoPc {
+class VideoPc : public testing_support::VideoBiosPc {
  public:
-  explicit VideoPc(const char* name = "vga") : machine(*FindMachine(name)) {}
+  explicit VideoPc(const char* name = "vga") : VideoBiosPc(name) {}
 
-  pc::Registers Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    pc::Registers r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    machine.CallVector(VideoVector, r);
-    return r;
-  }
-  void PlaceCursor(uint8_t row, uint8_t column) { Int10(0x0200, 0, 0, pc::MakeWord(row, column)); }
   void Put(uint8_t row, uint8_t column, uint8_t character, uint8_t attribute) {
     PlaceCursor(row, column);
     Int10(pc::MakeWord(0x09, character), attribute, 1);
@@ -41,8 +32,6 @@ class VideoPc {
   }
   uint8_t Char(int row, int column) const { return machine.Display().TextCharacter(row, column); }
   uint8_t Attr(int row, int column) const { return machine.Display().TextAttribute(row, column); }
-
-  Machine machine;
 };
 
 TEST(VideoTeletype, ControlCharactersMoveTheCursorAndWriteNothing) {
