@@ -7,6 +7,16 @@
 
 namespace host {
 
+namespace {
+
+std::unique_ptr<JoystickHub> OpenJoysticks(const JoystickChoice& choice, std::string& error) {
+  std::unique_ptr<JoystickHub> joysticks = JoystickHub::Open(choice, error);
+  if (!joysticks && error.rfind("--joystick", 0) != 0) error = "--joystick: " + error;
+  return joysticks;
+}
+
+}  // namespace
+
 std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::string& error,
                                        std::string& warning) {
   DisplayKind display = request.display;
@@ -24,7 +34,7 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
   // restore the terminal; a window lets SDL turn SIGINT and SIGTERM into a
   // quit, as closing it does.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, display == DisplayKind::Terminal ? "1" : "0");
-  std::unique_ptr<JoystickHub> joysticks = JoystickHub::Open(request.joystick, error);
+  std::unique_ptr<JoystickHub> joysticks = OpenJoysticks(request.joystick, error);
   if (!joysticks) return nullptr;
   if (display == DisplayKind::Window) {
     std::string windowError;
@@ -32,16 +42,23 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
         OpenWindowFrontEnd(request, std::move(joysticks), windowError, warning);
     if (window) return window;
     if (request.display == DisplayKind::Window) {
-      error = windowError;
+      error = "--display: " + windowError;
       return nullptr;
     }
-    if (!StandardOutputIsTerminal()) return nullptr;
     // Auto with a display named but not usable: the terminal instead.
+    if (!StandardOutputIsTerminal()) {
+      warning = windowError + "; running without a display";
+      return nullptr;
+    }
+    warning = windowError + "; using the terminal";
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    joysticks = JoystickHub::Open(request.joystick, error);
+    joysticks = OpenJoysticks(request.joystick, error);
     if (!joysticks) return nullptr;
   }
-  return OpenTerminalFrontEnd(request, std::move(joysticks), error, warning);
+  std::unique_ptr<FrontEnd> terminal =
+      OpenTerminalFrontEnd(request, std::move(joysticks), error, warning);
+  if (!terminal) error = "--display: " + error;
+  return terminal;
 }
 
 }  // namespace host

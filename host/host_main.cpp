@@ -4,6 +4,7 @@
 
 #include "host/options.h"
 #include "host/session.h"
+#include "host/window/joysticks.h"
 
 namespace host {
 
@@ -14,6 +15,7 @@ int HostMain(int argc, char** argv, const Program& program) {
     if (!parsed.error.empty()) std::fprintf(stderr, "%s\n", parsed.error.c_str());
     return parsed.exitStatus;
   }
+  if (parsed.options->listJoysticks) return ListJoysticks();
   return RunSession(*parsed.options, program);
 }
 

@@ -14,9 +14,9 @@ constexpr uint64_t MaximumTimeoutMs = uint64_t{1} << 40;
 
 std::string MachineNames() {
   std::string names;
-  for (const emu::MachineSpec& spec : emu::AllMachines()) {
+  for (const emu::MachineSpec& model : emu::AllMachines()) {
     if (!names.empty()) names += ", ";
-    names += spec.name;
+    names += model.name;
   }
   return names;
 }
@@ -142,6 +142,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
       ->type_name("FILE");
   app.add_option("--tone-log", options.toneLogPath, "write every change of the speaker")
       ->type_name("FILE");
+  app.add_flag("--list-joysticks", options.listJoysticks,
+               "name the host's joysticks, with the indices --joystick takes, and leave");
   app.add_flag("--version", version, "print the version and leave");
   app.footer(
       "Exit status: the program's exit code; 124 after a time-out; 130 when left through the "

@@ -31,6 +31,8 @@ struct Options {
   std::string dumpPath;
   std::string screenshotPath;
   std::string toneLogPath;
+  // Name the host's joysticks and leave, instead of a run.
+  bool listJoysticks = false;
 };
 
 // What the command line asks for: a run with these options, or to leave at

@@ -9,7 +9,7 @@
 
 namespace host {
 
-constexpr emu::TimeNs PaceIntervalNs = 1 * emu::NsPerMs;
+constexpr emu::TimeNs PaceIntervalNs = 4 * emu::NsPerMs;
 
 // Schedules the first pacing step one interval from now; each step schedules
 // the next.  frontEnd may be null (a --realtime scripted run).  Both must

@@ -93,7 +93,7 @@ int RunSession(const Options& options, const Program& program) {
       OpenFrontEnd(FrontEndRequest{options.display, options.joystick, programName}, frontEndError,
                    frontEndWarning);
   if (!frontEndError.empty()) {
-    PrintLine(programName + ": --display: " + frontEndError);
+    PrintLine(programName + ": " + frontEndError);
     return UsageExitStatus;
   }
   if (!frontEndWarning.empty()) PrintLine(programName + ": " + frontEndWarning);

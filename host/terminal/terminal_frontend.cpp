@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "emu/video/font.h"
+#include "host/frontend_picture.h"
 #include "host/terminal/cell_view.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_writer.h"
@@ -146,7 +147,10 @@ class TerminalFrontEnd final : public FrontEnd {
     const ScreenState state = StateOf(video);
     if (state == lastState_ && !forceDraw_) return;
     lastDrawAt_ = now;
+    const bool sameMode = state.mode == lastState_.mode;
     lastState_ = state;
+    if (!forceDraw_ && sameMode && lastPicture_.SameAs(video)) return;
+    lastPicture_.Take(video);
     if (forceDraw_) shown_ = TermView{};
     forceDraw_ = false;
     BuildView(video, tty_.Size(), next_);
@@ -162,6 +166,7 @@ class TerminalFrontEnd final : public FrontEnd {
   TermView shown_;
   TermView next_;
   ScreenState lastState_;
+  GraphicsPicture lastPicture_;
   Clock::time_point lastDrawAt_{};
   Clock::time_point lastInputAt_{};
   bool forceDraw_ = true;

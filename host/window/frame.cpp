@@ -1,6 +1,7 @@
 #include "host/window/frame.h"
 
 #include <algorithm>
+#include <array>
 
 #include "host/screenshot.h"
 
@@ -14,6 +15,8 @@ constexpr uint8_t ForegroundMask = 0x0F;
 // The BIOS keeps cursor shapes in CGA terms (8-line cells); adapters with
 // taller cells scale them, as the EGA and VGA BIOSes do.
 constexpr int CgaCellHeight = 8;
+constexpr int PaletteSize = 256;
+constexpr int TextColours = 16;
 
 uint32_t Argb(emu::Rgb colour) {
   return 0xFF000000u | (static_cast<uint32_t>(colour.r) << 16) |
@@ -22,8 +25,7 @@ uint32_t Argb(emu::Rgb colour) {
 
 void FillCellLines(Frame& frame, const emu::VideoMode& mode, int row, int column, int firstLine,
                    int lastLine, uint32_t colour) {
-  for (int line = std::max(firstLine, 0); line <= std::min(lastLine, mode.cellHeight - 1);
-       ++line) {
+  for (int line = std::max(firstLine, 0); line <= std::min(lastLine, mode.cellHeight - 1); ++line) {
     uint32_t* out = &frame.pixels[static_cast<size_t>(row * mode.cellHeight + line) * frame.width +
                                   column * mode.cellWidth];
     std::fill(out, out + mode.cellWidth, colour);
@@ -63,19 +65,59 @@ BlinkPhase BlinkPhaseAt(emu::TimeNs nowNs) {
   return BlinkPhase{(nowNs / CursorBlinkHalfNs) % 2 == 0, (nowNs / TextBlinkHalfNs) % 2 == 0};
 }
 
-void DrawFrame(const emu::Video& video, BlinkPhase phase, Frame& frame) {
+void DrawScreen(const emu::Video& video, Frame& base) {
+  const emu::VideoMode& mode = video.Mode();
+  if (mode.graphics) {
+    // Every pixel of a graphics screen is read at each change, so the
+    // palette is looked up once.
+    std::array<uint32_t, PaletteSize> colours;
+    for (int index = 0; index < PaletteSize; ++index) {
+      colours[index] = Argb(video.PaletteColour(static_cast<uint8_t>(index)));
+    }
+    base.width = mode.width;
+    base.height = mode.height;
+    const size_t count = static_cast<size_t>(base.width) * base.height;
+    base.pixels.resize(count);
+    const std::vector<uint8_t>& plane = video.Pixels();
+    if (plane.size() == count) {
+      for (size_t i = 0; i < count; ++i) base.pixels[i] = colours[plane[i]];
+      return;
+    }
+    uint32_t* out = base.pixels.data();
+    for (int y = 0; y < mode.height; ++y) {
+      for (int x = 0; x < mode.width; ++x) *out++ = colours[video.Pixel(x, y)];
+    }
+    return;
+  }
   const IndexedImage image = RenderScreen(video);
-  std::vector<uint32_t> colours(image.palette.size());
-  std::transform(image.palette.begin(), image.palette.end(), colours.begin(), Argb);
-  frame.width = image.width;
-  frame.height = image.height;
-  frame.pixels.resize(image.pixels.size());
+  base.width = image.width;
+  base.height = image.height;
+  base.pixels.resize(image.pixels.size());
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     const uint8_t index = image.pixels[i];
-    frame.pixels[i] = index < colours.size() ? colours[index] : Argb(video.PaletteColour(index));
+    base.pixels[i] =
+        Argb(index < image.palette.size() ? image.palette[index] : video.PaletteColour(index));
   }
+}
+
+void DrawBlinking(const emu::Video& video, BlinkPhase phase, const Frame& base, Frame& frame) {
+  frame = base;
   const emu::VideoMode& mode = video.Mode();
-  if (!mode.graphics) DrawTextOverlays(video, mode, phase, colours, frame);
+  if (mode.graphics) return;
+  const int expectedWidth = mode.columns * mode.cellWidth;
+  const int expectedHeight = mode.rows * mode.cellHeight;
+  if (frame.width != expectedWidth || frame.height != expectedHeight) return;
+  std::vector<uint32_t> colours(TextColours);
+  for (int index = 0; index < TextColours; ++index) {
+    colours[index] = Argb(video.PaletteColour(static_cast<uint8_t>(index)));
+  }
+  DrawTextOverlays(video, mode, phase, colours, frame);
+}
+
+void DrawFrame(const emu::Video& video, BlinkPhase phase, Frame& frame) {
+  Frame base;
+  DrawScreen(video, base);
+  DrawBlinking(video, phase, base, frame);
 }
 
 Rect DisplayRect(int nativeWidth, int outputWidth, int outputHeight) {

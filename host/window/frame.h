@@ -9,6 +9,7 @@
 
 #include "emu/time.h"
 #include "emu/video/video.h"
+#include "host/frontend_picture.h"
 
 namespace host {
 
@@ -34,6 +35,12 @@ struct Frame {
 
 // Draws the screen into frame, resizing it to the mode's native size.
 void DrawFrame(const emu::Video& video, BlinkPhase phase, Frame& frame);
+
+// The same in two steps, so that a screen that has not changed is not drawn
+// again only for the blinking: the screen without the cursor and the
+// blinking characters' off phase, then base with those drawn in phase.
+void DrawScreen(const emu::Video& video, Frame& base);
+void DrawBlinking(const emu::Video& video, BlinkPhase phase, const Frame& base, Frame& frame);
 
 struct Rect {
   int x = 0;

@@ -1,6 +1,8 @@
 #include "host/window/speaker.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -13,6 +15,31 @@ constexpr int SampleRate = 48000;
 constexpr int BufferSamples = 512;
 // A quarter of full scale: a square wave is loud.
 constexpr int16_t Amplitude = 8000;
+
+// Standard error sent to /dev/null while it lives.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+// A run gives one line of warnings at most.
+void AddWarning(std::string& warning, const std::string& note) {
+  warning += warning.empty() ? note : "; " + note;
+}
 
 }  // namespace
 
@@ -33,7 +60,7 @@ void FillSquareWave(SquareWave& wave, bool on, uint32_t hz, int sampleRate, int1
 
 std::unique_ptr<Speaker> Speaker::Open(std::string& warning) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    warning = std::string("no sound: SDL audio: ") + SDL_GetError();
+    AddWarning(warning, std::string("no sound: SDL audio: ") + SDL_GetError());
     return nullptr;
   }
   std::unique_ptr<Speaker> speaker(new Speaker());
@@ -45,9 +72,15 @@ std::unique_ptr<Speaker> Speaker::Open(std::string& warning) {
   wanted.callback = &Speaker::Callback;
   wanted.userdata = speaker.get();
   SDL_AudioSpec got{};
-  speaker->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  {
+    // Audio libraries report a missing device on standard error themselves,
+    // line after line; the run's one warning says it.
+    QuietStandardError quiet;
+    speaker->device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  }
   if (speaker->device_ == 0) {
-    warning = std::string("no sound: no audio device: ") + SDL_GetError();
+    AddWarning(warning, std::string("no sound: no audio device: ") + SDL_GetError());
     speaker.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
 
 #include "host/window/sdl_keys.h"
 #include "host/window/speaker.h"
@@ -25,6 +30,7 @@ constexpr int ScanCodeCount = 128;
 // changed: the cursor and the blink phase, which text modes show.
 struct ScreenState {
   uint64_t changeCount = 0;
+  uint8_t mode = 0;
   int cursorRow = 0;
   int cursorColumn = 0;
   bool cursorVisible = false;
@@ -38,6 +44,7 @@ ScreenState StateOf(const emu::Machine& machine) {
   const emu::Video& video = machine.Display();
   ScreenState state;
   state.changeCount = video.ChangeCount();
+  state.mode = video.Mode().number;
   if (video.Mode().graphics) return state;
   state.cursorRow = video.CursorRow();
   state.cursorColumn = video.CursorColumn();
@@ -77,8 +84,30 @@ class WindowFrontEnd final : public FrontEnd {
       ApplyMouse(machine.Port());
     }
     if (speaker_) speaker_->Set(machine.Clock().SpeakerOn(), machine.Clock().SpeakerHz());
+    // The screen is looked at no more often than a monitor would show it.
     const Clock::time_point now = Clock::now();
-    if (now - lastPresentAt_ >= FrameInterval || needsRedraw_) Present(machine, now);
+    if (now - lastLookAt_ >= FrameInterval || needsRedraw_) {
+      lastLookAt_ = now;
+      Present(machine, now);
+    }
+    if (!captures_.empty()) TakeCaptures(machine);
+  }
+
+  // Test hook: TRIMSCOPE_WINDOW_CAPTURE="DIR:MS,MS,..." saves the window's
+  // pixels as DIR/window-MS.ppm at the first look at or after each virtual
+  // millisecond MS.
+  void ReadCaptureRequest() {
+    const char* request = std::getenv("TRIMSCOPE_WINDOW_CAPTURE");
+    if (request == nullptr) return;
+    const std::string text(request);
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos) return;
+    captureFolder_ = text.substr(0, colon);
+    std::istringstream times(text.substr(colon + 1));
+    for (std::string ms; std::getline(times, ms, ',');) {
+      if (!ms.empty()) captures_.push_back(std::strtoll(ms.c_str(), nullptr, 10));
+    }
+    std::sort(captures_.begin(), captures_.end(), std::greater<>());
   }
 
   bool QuitRequested() const override { return quit_; }
@@ -91,6 +120,25 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
   WindowStats Stats() const { return stats_; }
+
+  bool Capture(emu::Machine& machine, Frame& out) {
+    // What the window shows at this moment, not at the last look.
+    needsRedraw_ = true;
+    Present(machine, Clock::now());
+    if (texture_ == nullptr) return false;
+    Render();
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(static_cast<size_t>(width) * height, 0);
+    const bool read =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.pixels.data(),
+                             width * static_cast<int>(sizeof(uint32_t))) == 0;
+    SDL_RenderPresent(renderer_);
+    return read;
+  }
 
  private:
   void Show(emu::Machine& machine) {
@@ -189,8 +237,8 @@ class WindowFrontEnd final : public FrontEnd {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    if (windowWidth <= 0 || windowHeight <= 0 || frame_.width <= 0) return;
-    const Rect picture = DisplayRect(frame_.width, outputWidth, outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0 || shownFrame_.width <= 0) return;
+    const Rect picture = DisplayRect(shownFrame_.width, outputWidth, outputHeight);
     if (picture.w <= 0 || picture.h <= 0) return;
     const double x = static_cast<double>(mouseX_) * outputWidth / windowWidth;
     const double y = static_cast<double>(mouseY_) * outputHeight / windowHeight;
@@ -201,32 +249,73 @@ class WindowFrontEnd final : public FrontEnd {
   void Present(emu::Machine& machine, Clock::time_point now) {
     const ScreenState state = StateOf(machine);
     if (state == lastState_ && !needsRedraw_) return;
-    lastState_ = state;
-    lastPresentAt_ = now;
-    DrawFrame(machine.Display(), state.phase, frame_);
-    if (frame_ == shownFrame_ && !needsRedraw_) return;
-    needsRedraw_ = false;
-    if (texture_ == nullptr || frame_.width != shownFrame_.width ||
-        frame_.height != shownFrame_.height) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height);
-      if (texture_ == nullptr) return;
+    const emu::Video& video = machine.Display();
+    // Blinking alone does not draw the screen again, nor does a program
+    // that writes again what its graphics screen already shows.
+    if (!baseValid_ || state.changeCount != lastState_.changeCount ||
+        state.mode != lastState_.mode) {
+      if (baseValid_ && !needsRedraw_ && state.mode == lastState_.mode &&
+          lastPicture_.SameAs(video)) {
+        lastState_ = state;
+        return;
+      }
+      DrawScreen(video, base_);
+      lastPicture_.Take(video);
+      baseValid_ = true;
     }
-    shownFrame_ = frame_;
-    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(),
-                      frame_.width * static_cast<int>(sizeof(uint32_t)));
+    lastState_ = state;
+    // Graphics modes have no cursor and no blinking: the screen is the frame.
+    const bool blinking = !video.Mode().graphics;
+    if (blinking) DrawBlinking(video, state.phase, base_, frame_);
+    Frame& next = blinking ? frame_ : base_;
+    if (next == shownFrame_ && !needsRedraw_) return;
+    needsRedraw_ = false;
+    if (texture_ == nullptr || next.width != shownFrame_.width ||
+        next.height != shownFrame_.height) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   next.width, next.height);
+      if (texture_ == nullptr) return;
+      // The pixels are opaque: copying them needs no blending.
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    shownFrame_ = next;
+    SDL_UpdateTexture(texture_, nullptr, shownFrame_.pixels.data(),
+                      shownFrame_.width * static_cast<int>(sizeof(uint32_t)));
+    Render();
+    SDL_RenderPresent(renderer_);
+    ++stats_.presents;
+    stats_.lastChangeCount = state.changeCount;
+    stats_.lastPresentAt = now;
+  }
+
+  void TakeCaptures(emu::Machine& machine) {
+    while (!captures_.empty() && machine.NowNs() >= captures_.back() * emu::NsPerMs) {
+      const long long ms = captures_.back();
+      captures_.pop_back();
+      Frame pixels;
+      if (!Capture(machine, pixels)) continue;
+      std::ofstream out(captureFolder_ + "/window-" + std::to_string(ms) + ".ppm",
+                        std::ios::binary);
+      out << "P6\n" << pixels.width << " " << pixels.height << "\n255\n";
+      for (const uint32_t pixel : pixels.pixels) {
+        const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
+                             static_cast<char>(pixel)};
+        out.write(rgb, sizeof rgb);
+      }
+    }
+  }
+
+  // The shown frame, scaled into the window, on the renderer's back buffer.
+  void Render() {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const Rect picture = DisplayRect(frame_.width, outputWidth, outputHeight);
+    const Rect picture = DisplayRect(shownFrame_.width, outputWidth, outputHeight);
     const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
-    ++stats_.presents;
-    stats_.lastChangeCount = state.changeCount;
   }
 
   SDL_Window* window_;
@@ -234,10 +323,13 @@ class WindowFrontEnd final : public FrontEnd {
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<JoystickHub> joysticks_;
   std::unique_ptr<Speaker> speaker_;
+  GraphicsPicture lastPicture_;
+  Frame base_;
+  bool baseValid_ = false;
   Frame frame_;
   Frame shownFrame_;
   ScreenState lastState_;
-  Clock::time_point lastPresentAt_{};
+  Clock::time_point lastLookAt_{};
   bool shown_ = false;
   bool needsRedraw_ = true;
   bool quit_ = false;
@@ -248,6 +340,8 @@ class WindowFrontEnd final : public FrontEnd {
   bool mouseRight_ = false;
   bool mouseMoved_ = false;
   WindowStats stats_;
+  std::string captureFolder_;
+  std::vector<long long> captures_;  // latest first
 };
 
 }  // namespace
@@ -267,8 +361,16 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(const FrontEndRequest& request,
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Only the display the environment names will do: SDL would otherwise
+  // fall back to drivers that show nothing (offscreen, the console).
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool x11Named = x11 != nullptr && *x11 != '\0';
+  const bool waylandNamed = wayland != nullptr && *wayland != '\0';
+  if (x11Named != waylandNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11Named ? "x11" : "wayland");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display for a window: ") + SDL_GetError();
+    error = std::string("no display for a window: ") +
+            (x11Named ? "cannot open DISPLAY " + std::string(x11) : std::string(SDL_GetError()));
     return nullptr;
   }
   const std::string title(request.programName);
@@ -291,12 +393,18 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(const FrontEndRequest& request,
   }
   SDL_StopTextInput();
   std::unique_ptr<Speaker> speaker = Speaker::Open(warning);
-  return std::make_unique<WindowFrontEnd>(window, renderer, std::move(joysticks),
-                                          std::move(speaker));
+  auto frontEnd =
+      std::make_unique<WindowFrontEnd>(window, renderer, std::move(joysticks), std::move(speaker));
+  frontEnd->ReadCaptureRequest();
+  return frontEnd;
 }
 
 WindowStats StatsOf(const FrontEnd& windowFrontEnd) {
   return dynamic_cast<const WindowFrontEnd&>(windowFrontEnd).Stats();
+}
+
+bool CaptureWindow(FrontEnd& windowFrontEnd, emu::Machine& machine, Frame& pixels) {
+  return dynamic_cast<WindowFrontEnd&>(windowFrontEnd).Capture(machine, pixels);
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // the mouse on the game port.  Closing the window leaves through the host.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +29,12 @@ std::unique_ptr<FrontEnd> OpenWindowFrontEnd(const FrontEndRequest& request,
 struct WindowStats {
   uint64_t presents = 0;
   uint64_t lastChangeCount = 0;
+  std::chrono::steady_clock::time_point lastPresentAt{};
 };
 WindowStats StatsOf(const FrontEnd& windowFrontEnd);
+
+// For tests: the window's pixels showing the machine's screen now, at the
+// window's output size.  False when SDL cannot read them back.
+bool CaptureWindow(FrontEnd& windowFrontEnd, emu::Machine& machine, Frame& pixels);
 
 }  // namespace host

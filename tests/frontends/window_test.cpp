@@ -1,0 +1,355 @@
+// The window front end in a private X server, run in-process so that the
+// test can type into the window, move an SDL virtual joystick and read the
+// window's pixels back at chosen moments of virtual time.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "emu/machine.h"
+#include "host/frontend.h"
+#include "host/pacer.h"
+#include "host/pacing.h"
+#include "host/run.h"
+#include "host/screenshot.h"
+#include "host/window/frame.h"
+#include "host/window/window_frontend.h"
+#include "stickmon/stickmon.h"
+#include "tests/support/run_executable.h"
+#include "xvfb.h"
+
+// SDL and the X libraries keep allocations until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libGLX\nleak:swrast_dri\n"
+         "leak:libLLVM\nleak:libEGL\n";
+}
+
+namespace {
+
+using host::testing_support::FreshFolder;
+using host::testing_support::RunExecutable;
+
+// LeakSanitizer would report what SDL and the X libraries keep until the
+// end in the executables this test starts.
+void ChildrenKeepTheirLeaks() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  std::string value = options != nullptr ? options : "";
+  if (value.find("detect_leaks") != std::string::npos) return;
+  value += value.empty() ? "detect_leaks=0" : ":detect_leaks=0";
+  ::setenv("ASAN_OPTIONS", value.c_str(), 1);
+}
+
+using Step = std::function<void(emu::Machine&, host::FrontEnd&)>;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    bool failed = false;
+    if (frontends_testing::PrivateDisplay(why, failed).empty()) {
+      if (failed) FAIL() << why;
+      GTEST_SKIP() << why;
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Pixels read back the same from every renderer; the software one
+    // needs no GL in the X server.
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    ChildrenKeepTheirLeaks();
+  }
+
+  // Runs a program in a window, paced, with steps at virtual milliseconds.
+  host::RunOutcome RunInWindow(const char* programName, host::ProgramEntry entry,
+                               std::vector<std::pair<int, Step>> steps) {
+    emu::Machine machine(*emu::FindMachine("vga"));
+    EXPECT_TRUE(host::PrepareStartScreen(machine, 3, 0x07, programName));
+    std::string error;
+    std::string warning;
+    std::unique_ptr<host::FrontEnd> window = host::OpenFrontEnd(
+        host::FrontEndRequest{host::DisplayKind::Window, {}, programName}, error, warning);
+    EXPECT_TRUE(window) << error;
+    if (!window) return {};
+    EXPECT_EQ(warning, "");
+    host::Pacer pacer(machine.NowNs());
+    host::SchedulePacing(machine, pacer, window.get());
+    for (auto& [ms, step] : steps) {
+      machine.ScheduleAt(ms * emu::NsPerMs,
+                         [&machine, &window, step = std::move(step)] { step(machine, *window); });
+    }
+    const host::RunOutcome outcome = host::RunProgram(machine, entry, 10000 * emu::NsPerMs);
+    window->Finish(machine);
+    return outcome;
+  }
+};
+
+void PushKey(SDL_Scancode key) {
+  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&event);
+  }
+}
+
+// An RGB picture, 0xRRGGBB per pixel.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Picture FromFrame(const host::Frame& frame) {
+  Picture picture{frame.width, frame.height, frame.pixels};
+  for (uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;
+  return picture;
+}
+
+Picture FromImage(const host::IndexedImage& image) {
+  Picture picture{image.width, image.height, {}};
+  for (const uint8_t index : image.pixels) {
+    const emu::Rgb c = image.palette[index];
+    picture.pixels.push_back((static_cast<uint32_t>(c.r) << 16) | (c.g << 8) | c.b);
+  }
+  return picture;
+}
+
+// A PNG file (the scripted screenshot) as RGB.
+Picture ReadPng(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    picture.pixels.push_back((static_cast<uint32_t>(rgb[i]) << 16) | (rgb[i + 1] << 8) |
+                             rgb[i + 2]);
+  }
+  return picture;
+}
+
+// The window's pixels as the window front end's capture hook saves them.
+Picture ReadPpm(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  in.get();
+  Picture picture;
+  if (magic != "P6" || maximum != 255) return picture;
+  picture.width = width;
+  picture.height = height;
+  for (int i = 0; i < width * height; ++i) {
+    unsigned char rgb[3];
+    if (!in.read(reinterpret_cast<char*>(rgb), 3)) return Picture{};
+    picture.pixels.push_back((static_cast<uint32_t>(rgb[0]) << 16) | (rgb[1] << 8) | rgb[2]);
+  }
+  return picture;
+}
+
+// The window's pixels against the screen's native picture: every native
+// pixel is looked at in the middle of the window pixels it covers.
+struct Comparison {
+  host::Rect picture;
+  int mismatches = 0;
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // native, of the mismatches
+};
+
+Comparison Compare(const Picture& window, const Picture& native) {
+  Comparison result;
+  if (window.pixels.empty() || native.pixels.empty()) {
+    result.mismatches = -1;
+    return result;
+  }
+  result.picture = host::DisplayRect(native.width, window.width, window.height);
+  const host::Rect& p = result.picture;
+  for (int y = 0; y < native.height; ++y) {
+    const int wy = p.y + (2 * y + 1) * p.h / (2 * native.height);
+    for (int x = 0; x < native.width; ++x) {
+      const int wx = p.x + (2 * x + 1) * p.w / (2 * native.width);
+      if (window.At(wx, wy) == native.At(x, y)) continue;
+      ++result.mismatches;
+      result.left = std::min(result.left, x);
+      result.right = std::max(result.right, x);
+      result.top = std::min(result.top, y);
+      result.bottom = std::max(result.bottom, y);
+    }
+  }
+  return result;
+}
+
+void ExpectWholeFactorAt4By3(const host::Rect& picture, int nativeWidth) {
+  EXPECT_GT(picture.w, 0);
+  EXPECT_EQ(picture.w % nativeWidth, 0) << picture.w;
+  EXPECT_EQ(picture.w * 3, picture.h * 4) << picture.w << "x" << picture.h;
+}
+
+// The moments of the run: the cursor blinks in 133 ms halves, so each is in
+// the middle of a half (odd halves: cursor off).
+constexpr int IntroCursorOffMs = 133 * 9 + 60;
+constexpr int IntroCursorOnMs = 133 * 10 + 60;
+constexpr int KeyMs = 1500;
+constexpr int ButtonsCursorOffMs = 133 * 17 + 60;
+constexpr int EscMs = 2500;
+
+TEST_F(WindowTest, ShowsTheIntroductionAndAfterAKeyTheButtonTestAsTheScreenshotsDo) {
+  const auto folder = FreshFolder("window_intro");
+  {
+    std::ofstream script(folder / "script.txt");
+    script << "at " << IntroCursorOffMs << " screenshot intro.png\n"
+           << "at " << IntroCursorOnMs << " screenshot intro-on.png\n"
+           << "at " << KeyMs << " key space\n"
+           << "at " << ButtonsCursorOffMs << " screenshot buttons.png\n"
+           << "at " << EscMs << " key esc\n";
+  }
+  const std::string capture = folder.string() + ":" + std::to_string(IntroCursorOffMs) + "," +
+                              std::to_string(IntroCursorOnMs) + "," +
+                              std::to_string(ButtonsCursorOffMs);
+  ::setenv("TRIMSCOPE_WINDOW_CAPTURE", capture.c_str(), 1);
+  const auto run = RunExecutable(TRIMSCOPE_EXE, "--display window --script script.txt", folder);
+  ::unsetenv("TRIMSCOPE_WINDOW_CAPTURE");
+  ASSERT_EQ(run.status, 2) << run.standardError;
+  EXPECT_EQ(run.standardError, "");
+
+  const Picture introShot = ReadPng(folder / "intro.png");
+  ASSERT_GT(introShot.width, 0);
+  auto compare = [&folder](const char* screenshot, int ms) {
+    return Compare(ReadPpm(folder / ("window-" + std::to_string(ms) + ".ppm")),
+                   ReadPng(folder / screenshot));
+  };
+  const Comparison intro = compare("intro.png", IntroCursorOffMs);
+  const Comparison cursorOn = compare("intro-on.png", IntroCursorOnMs);
+  const Comparison buttons = compare("buttons.png", ButtonsCursorOffMs);
+  for (const Comparison* c : {&intro, &cursorOn, &buttons}) {
+    ExpectWholeFactorAt4By3(c->picture, introShot.width);
+  }
+  EXPECT_EQ(intro.mismatches, 0);
+  EXPECT_EQ(buttons.mismatches, 0);
+  // The screenshot has no cursor: with the cursor on, only its cell differs,
+  // the one after "Hit any key to begin.".
+  const int cellWidth = introShot.width / 80;
+  const int cellHeight = introShot.height / 25;
+  EXPECT_GT(cursorOn.mismatches, 0);
+  EXPECT_EQ(cursorOn.left / cellWidth, cursorOn.right / cellWidth);
+  EXPECT_EQ(cursorOn.top / cellHeight, cursorOn.bottom / cellHeight);
+  std::filesystem::remove_all(folder);
+}
+
+// The one-shot a host axis value gives: a 100 kOhm stick's travel.
+constexpr int64_t OneShotNs(int value) {
+  return 24200 + (static_cast<int64_t>(value) + 32768) * 1100000 / 65535;
+}
+
+// stickmon's counts and button states of joystick A, from its third row.
+std::vector<int> StickARow(const emu::Machine& machine) {
+  const emu::Video& video = machine.Display();
+  std::string text;
+  for (int column = 0; column < video.Mode().columns; ++column) {
+    text += static_cast<char>(video.ReadGraphicsCell(2, column).character);
+  }
+  std::istringstream in(text);
+  std::vector<int> numbers;
+  for (int number = 0; in >> number;) numbers.push_back(number);
+  return numbers;
+}
+
+TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  SDL_Joystick* stick = nullptr;
+  int device = -1;
+  auto plugIn = [&stick, &device] {
+    device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+  };
+  auto setStick = [&stick](int x, int y, bool button1, bool button2) {
+    SDL_JoystickSetVirtualAxis(stick, 0, static_cast<Sint16>(x));
+    SDL_JoystickSetVirtualAxis(stick, 1, static_cast<Sint16>(y));
+    SDL_JoystickSetVirtualButton(stick, 0, button1 ? SDL_PRESSED : SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(stick, 1, button2 ? SDL_PRESSED : SDL_RELEASED);
+  };
+  plugIn();
+
+  std::vector<int> idle, moved, pressed, back;
+  bool pluggedWhileOut = true;
+  bool pluggedAgain = false;
+  int64_t centreNs = 0;
+  std::array<int64_t, 2> movedNs{};
+  host::Frame pixels;
+  host::IndexedImage image;
+  const host::RunOutcome outcome = RunInWindow(
+      "stickmon", StickmonMain,
+      {{300, [&](emu::Machine& machine, host::FrontEnd&) { idle = StickARow(machine); }},
+       {400, [&](emu::Machine&, host::FrontEnd&) { setStick(-32768, 32767, false, false); }},
+       {800,
+        [&](emu::Machine& machine, host::FrontEnd&) {
+          moved = StickARow(machine);
+          movedNs = {machine.Port().RunningDurationNs(0), machine.Port().RunningDurationNs(1)};
+          setStick(-32768, 32767, true, true);
+        }},
+       {1200,
+        [&](emu::Machine& machine, host::FrontEnd& window) {
+          pressed = StickARow(machine);
+          image = host::RenderScreen(machine.Display());
+          host::CaptureWindow(window, machine, pixels);
+          SDL_JoystickClose(stick);
+          SDL_JoystickDetachVirtual(device);
+        }},
+       {1500,
+        [&](emu::Machine& machine, host::FrontEnd&) {
+          pluggedWhileOut = machine.Port().Plugged(emu::Stick::A);
+          plugIn();
+          setStick(0, 0, false, false);
+        }},
+       {1900,
+        [&](emu::Machine& machine, host::FrontEnd&) {
+          pluggedAgain = machine.Port().Plugged(emu::Stick::A);
+          centreNs = machine.Port().RunningDurationNs(0);
+          back = StickARow(machine);
+        }},
+       {2000, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }}});
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+
+  ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
+  EXPECT_NEAR(static_cast<double>(movedNs[0]), static_cast<double>(OneShotNs(-32768)), 1.0);
+  EXPECT_NEAR(static_cast<double>(movedNs[1]), static_cast<double>(OneShotNs(32767)), 1.0);
+  ASSERT_EQ(idle.size(), 4u);
+  ASSERT_EQ(moved.size(), 4u);
+  ASSERT_EQ(pressed.size(), 4u);
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_LT(moved[0], idle[0]);
+  EXPECT_GT(moved[1], idle[1]);
+  EXPECT_EQ(std::vector<int>(moved.begin(), moved.begin() + 2),
+            std::vector<int>(pressed.begin(), pressed.begin() + 2));
+  EXPECT_NE(pressed[2], moved[2]);
+  EXPECT_FALSE(pluggedWhileOut);
+  EXPECT_TRUE(pluggedAgain);
+  EXPECT_NEAR(static_cast<double>(centreNs), static_cast<double>(OneShotNs(0)), 1.0);
+  EXPECT_EQ(back[0], idle[0]);
+
+  // The 640x200 screen fills a 4:3 picture, not a squashed one.
+  const Comparison comparison = Compare(FromFrame(pixels), FromImage(image));
+  ExpectWholeFactorAt4By3(comparison.picture, 640);
+  EXPECT_EQ(comparison.mismatches, 0);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// A private X server (Xvfb) for the window front end's tests, started once
+// for the test program and named in DISPLAY.
+#pragma once
+
+#include <string>
+
+namespace frontends_testing {
+
+// Starts Xvfb on a free display the first time it is called and sets
+// DISPLAY to it.  Returns the display name, or "" with the reason in why:
+// failed is false when Xvfb is not installed, true when it did not start.
+std::string PrivateDisplay(std::string& why, bool& failed);
+
+}  // namespace frontends_testing
