@@ -1,6 +1,6 @@
-// Paced runs keep virtual time in step with wall time: every millisecond of
-// virtual time the host waits for the wall clock, lets the front end show the
-// screen and feed its input, and honours a request to leave.
+// Paced runs keep virtual time in step with wall time: every pacing interval
+// of virtual time the host waits for the wall clock, lets the front end show
+// the screen and feed its input, and honours a request to leave.
 #pragma once
 
 #include "emu/machine.h"
@@ -9,7 +9,9 @@
 
 namespace host {
 
-constexpr emu::TimeNs PaceIntervalNs = 4 * emu::NsPerMs;
+// Input takes effect at most one interval after it arrives, less than a
+// frame of the display; each interval costs the host one wake-up.
+constexpr emu::TimeNs PaceIntervalNs = 10 * emu::NsPerMs;
 
 // Schedules the first pacing step one interval from now; each step schedules
 // the next.  frontEnd may be null (a --realtime scripted run).  Both must

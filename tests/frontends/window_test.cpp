@@ -40,11 +40,11 @@ using host::testing_support::FreshFolder;
 using host::testing_support::RunExecutable;
 
 // LeakSanitizer would report what SDL and the X libraries keep until the
-// end in the executables this test starts.
+// end in the executables this test starts.  The last setting of an option
+// wins, so this also overrides a detect_leaks=1 given by the caller.
 void ChildrenKeepTheirLeaks() {
   const char* options = std::getenv("ASAN_OPTIONS");
   std::string value = options != nullptr ? options : "";
-  if (value.find("detect_leaks") != std::string::npos) return;
   value += value.empty() ? "detect_leaks=0" : ":detect_leaks=0";
   ::setenv("ASAN_OPTIONS", value.c_str(), 1);
 }
