@@ -21,9 +21,9 @@ struct JoystickChoice {
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
-  // Called about every millisecond of virtual time while the program runs,
-  // between seam calls: feeds the host's input into the machine, shows the
-  // screen and plays the speaker.
+  // Called once before the program starts, then every pacing interval of
+  // virtual time between seam calls while it runs: feeds the host's input
+  // into the machine, shows the screen and plays the speaker.
   virtual void Sync(emu::Machine& machine) = 0;
   // True once the user has asked to leave through the host (window closed,
   // the host key in the terminal).

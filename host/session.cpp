@@ -115,6 +115,9 @@ int RunSession(const Options& options, const Program& program) {
   const bool limited = !frontEnd || !options.scriptPath.empty() || options.timeoutGiven;
   const emu::TimeNs stopAtNs = limited ? startNs + options.timeoutMs * emu::NsPerMs : emu::NeverNs;
 
+  // The front end shows the start-up screen and sets the sticks (a joystick
+  // that is not there is unplugged) before the program's first look at them.
+  if (frontEnd) frontEnd->Sync(machine);
   const RunOutcome outcome = RunProgram(machine, program.entry, stopAtNs);
   if (frontEnd) frontEnd->Finish(machine);
 

@@ -148,7 +148,17 @@ TEST(TerminalFrontEnd, EveryWayOutGivesTheTerminalBack) {
     TmuxPane pane(folder,
                   std::string("'") + STICKMON_EXE + "' --display terminal --joystick mouse");
     ASSERT_TRUE(pane.Started());
-    ASSERT_TRUE(pane.WaitFor("JOYSTICK  A")) << pane.Screen();
+    // The mouse stands in for joystick A only: B is unplugged from the start,
+    // so the first sample already finds it absent.
+    ASSERT_TRUE(pane.WaitFor("PRESS F10 TO EXIT")) << pane.Screen();
+    std::string countsOfB;
+    for (int tries = 0; tries < 100 && countsOfB.empty(); ++tries) {
+      std::istringstream rows(pane.Screen());
+      for (int line = 1; line <= 12; ++line) std::getline(rows, countsOfB);
+      countsOfB.erase(countsOfB.find_last_not_of(' ') + 1);
+      if (countsOfB.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(countsOfB, " 0             0             0  0");
     if (c.signal != 0) ::kill(pane.ProgramPid(), c.signal);
     if (*c.keys != '\0') pane.Keys(c.keys);
     EXPECT_EQ(pane.WaitForStatus(), c.status);
