@@ -183,7 +183,8 @@ size_t InputDecoder::DecodeCsi(std::vector<TerminalInput>& out, bool final) {
     if (buffer_.size() < 4) return 0;
     const int number = buffer_[3] - 'A';
     if (number >= 0 && number < 5) {
-      const std::string name = "f" + std::to_string(number + 1);
+      std::string name = std::to_string(number + 1);
+      name.insert(name.begin(), 'f');
       out.push_back(KeyInput(name));
     }
     return 4;

@@ -31,12 +31,19 @@ std::string Output(const std::string& command) {
   return text;
 }
 
+// A tmux server that is killed may still hold its socket for a moment, so
+// every pane gets a server of its own name.
+std::string FreshSocketName() {
+  static int panes = 0;
+  return "frontends-" + std::to_string(::getpid()) + "-" + std::to_string(++panes);
+}
+
 // One tmux server of the test's own, with one 100x30 pane that runs a
 // command, then records its exit status and the terminal's modes.
 class TmuxPane {
  public:
   TmuxPane(const std::filesystem::path& folder, const std::string& command)
-      : socket_("frontends-" + std::to_string(::getpid())), folder_(folder) {
+      : socket_(FreshSocketName()), folder_(folder) {
     const std::string script = "cd '" + folder.string() +
                                "'; ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + command +
                                "; echo \\$? > status.txt; stty -a > stty.txt; sleep 600";
