@@ -12,6 +12,7 @@
 // lowest code with that glyph, so a blank cell reads as code 0.  The screen's
 // readers (dumps, terminals) want what a person sees: a blank, a character
 // in one colour, or '?'.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -72,19 +73,21 @@ void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
   const uint8_t* glyph = font.Glyph(character);
   const bool exclusiveOr = XorRequested(colour);
   const uint8_t value = colour & ColourMask();
+  const int left = column * mode_.cellWidth;
+  // Cells on the right edge of a screen whose width is not a whole number of
+  // cells are cut off there.
+  const int dots = std::min<int>(mode_.cellWidth, mode_.width - left);
   for (int line = 0; line < mode_.cellHeight; ++line) {
     const int y = row * mode_.cellHeight + line;
     if (y >= mode_.height) break;
     const uint8_t bits = line < font.height ? glyph[line] : 0;
-    for (int dot = 0; dot < mode_.cellWidth; ++dot) {
-      const int x = column * mode_.cellWidth + dot;
-      if (x >= mode_.width) break;
+    uint8_t* pixel = &pixels_[static_cast<size_t>(y) * mode_.width + static_cast<size_t>(left)];
+    for (int dot = 0; dot < dots; ++dot) {
       const bool lit = dot < GlyphWidth && (bits & (LeftmostPixel >> dot)) != 0;
-      uint8_t& pixel = pixels_[static_cast<size_t>(y) * mode_.width + x];
       if (exclusiveOr) {
-        if (lit) pixel ^= value;
+        if (lit) pixel[dot] ^= value;
       } else {
-        pixel = lit ? value : 0;
+        pixel[dot] = lit ? value : 0;
       }
     }
   }
