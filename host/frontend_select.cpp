@@ -27,6 +27,8 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
     } else if (StandardOutputIsTerminal()) {
       display = DisplayKind::Terminal;
     } else {
+      warning =
+          "no display for a window and standard output is not a terminal; running without one";
       return nullptr;
     }
   }
