@@ -171,8 +171,10 @@ class TrimscopePc {
                          [this](const host::WriteAction& w) { shots[w.path] = Capture(machine); });
   }
 
-  host::RunOutcome Run(emu::TimeNs limitNs = 30 * emu::NsPerSecond) {
-    host::RunOutcome outcome = host::RunProgram(machine, TrimscopeMain, limitNs);
+  // The tool itself, or a probe that calls some of its procedures.
+  host::RunOutcome Run(emu::TimeNs limitNs = 30 * emu::NsPerSecond,
+                       host::ProgramEntry entry = TrimscopeMain) {
+    host::RunOutcome outcome = host::RunProgram(machine, entry, limitNs);
     final = Capture(machine);
     return outcome;
   }
