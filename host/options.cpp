@@ -129,7 +129,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
                  "auto|mouse|none|I[,J]: host joysticks, the mouse as joystick A, no stick, or "
                  "host joysticks by index (default auto)")
       ->type_name("WHICH");
-  app.add_option("--script", options.scriptPath, "drive the PC from this script; unpaced")
+  app.add_option("--script", options.scriptPath,
+                 "drive the PC from this script; unpaced unless --realtime, also in a front end")
       ->type_name("FILE");
   app.add_flag("--realtime", options.realtime, "pace virtual time to wall time in a scripted run");
   app.add_option("--timeout", timeout,

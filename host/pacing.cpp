@@ -6,12 +6,12 @@ namespace {
 
 struct PaceStep {
   emu::Machine& machine;
-  Pacer& pacer;
+  Pacer* pacer;  // null: unpaced, the front end only
   FrontEnd* frontEnd;
   emu::TimeNs atNs;
 
   void operator()() const {
-    pacer.WaitFor(machine.NowNs());
+    if (pacer != nullptr) pacer->WaitFor(machine.NowNs());
     if (frontEnd != nullptr) {
       frontEnd->Sync(machine);
       if (frontEnd->QuitRequested()) machine.RequestStop(emu::StopReason::HostQuit);
@@ -25,7 +25,12 @@ struct PaceStep {
 }  // namespace
 
 void SchedulePacing(emu::Machine& machine, Pacer& pacer, FrontEnd* frontEnd) {
-  const PaceStep first{machine, pacer, frontEnd, machine.NowNs() + PaceIntervalNs};
+  const PaceStep first{machine, &pacer, frontEnd, machine.NowNs() + PaceIntervalNs};
+  machine.ScheduleAt(first.atNs, first);
+}
+
+void ScheduleFrontEndSteps(emu::Machine& machine, FrontEnd& frontEnd) {
+  const PaceStep first{machine, nullptr, &frontEnd, machine.NowNs() + PaceIntervalNs};
   machine.ScheduleAt(first.atNs, first);
 }
 

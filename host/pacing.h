@@ -18,4 +18,9 @@ constexpr emu::TimeNs PaceIntervalNs = 10 * emu::NsPerMs;
 // outlive the run.
 void SchedulePacing(emu::Machine& machine, Pacer& pacer, FrontEnd* frontEnd);
 
+// The same steps without the wait, for a scripted run shown by a front end
+// but not paced: the screen, the input and a request to leave are served on
+// the same grid of virtual time, as fast as the host runs.
+void ScheduleFrontEndSteps(emu::Machine& machine, FrontEnd& frontEnd);
+
 }  // namespace host

@@ -197,7 +197,8 @@ bool LoadScript(const std::string& path, Script& script, std::string& error) {
     std::fclose(file);
   }
   if (!readable) {
-    error = path + ": cannot read the script: " + std::strerror(errno);
+    // No line to name: the message names the option and the file.
+    error = "--script: cannot read " + Quoted(path) + ": " + std::strerror(errno);
     return false;
   }
   return ParseScript(text, path, script, error);

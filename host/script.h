@@ -73,7 +73,8 @@ struct Script {
 bool ParseScript(std::string_view text, std::string_view fileName, Script& script,
                  std::string& error);
 
-// Reads and parses a script file; an unreadable file gives an error naming it.
+// Reads and parses a script file; an unreadable file gives an error naming
+// --script and the file.
 bool LoadScript(const std::string& path, Script& script, std::string& error);
 
 }  // namespace host

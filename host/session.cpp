@@ -65,6 +65,10 @@ int ExitStatusOf(const RunOutcome& outcome) {
 
 }  // namespace
 
+bool RunIsPaced(const Options& options, bool shown) {
+  return options.realtime || (shown && options.scriptPath.empty());
+}
+
 int RunSession(const Options& options, const Program& program) {
   const std::string programName(program.name);
   Script script;
@@ -106,9 +110,11 @@ int RunSession(const Options& options, const Program& program) {
                  [&outputs](const WriteAction& action) { outputs.Write(action); });
 
   std::unique_ptr<Pacer> pacer;
-  if (frontEnd || options.realtime) {
+  if (RunIsPaced(options, frontEnd != nullptr)) {
     pacer = std::make_unique<Pacer>(startNs);
     SchedulePacing(machine, *pacer, frontEnd.get());
+  } else if (frontEnd) {
+    ScheduleFrontEndSteps(machine, *frontEnd);
   }
   // A person at a front end ends an unscripted run; a script, or a run that
   // nobody watches, needs a limit.

@@ -14,6 +14,11 @@ constexpr int HostQuitExitStatus = 130;
 // An output file could not be written (sysexits' EX_IOERR).
 constexpr int OutputFailedExitStatus = 74;
 
+// Whether virtual time keeps in step with the wall clock: when asked to
+// (--realtime), and when a person watches an unscripted run.  A scripted
+// run is unpaced otherwise, also when a front end shows it.
+bool RunIsPaced(const Options& options, bool shown);
+
 // Runs the program and returns the process exit status.  Bad input found
 // here (the script, a start mode the machine cannot show, a front end that
 // cannot be had) gives UsageExitStatus before the program starts.

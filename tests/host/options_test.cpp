@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/session.h"
+
 namespace host {
 namespace {
 
@@ -67,6 +69,51 @@ TEST(Options, DefaultsFollowTheMachineAndTheScript) {
   const ParsedCommandLine shown = Parse({"--script", "run.txt", "--display", "terminal"});
   ASSERT_TRUE(shown.options);
   EXPECT_EQ(shown.options->display, DisplayKind::Terminal);
+}
+
+TEST(Options, EveryMachineByNameWithItsTextModeAsTheStartMode) {
+  const std::vector<std::pair<std::string, int>> machines = {
+      {"mda", 7},          {"hercules", 7},     {"hercules-driver", 7},
+      {"cga", 3},          {"ega", 3},          {"ega-64k", 3},
+      {"ega-200", 3},      {"ega-mono", 7},     {"vga", 3},
+      {"vga-mono", 3},     {"mcga", 3},         {"olivetti-cga", 3},
+      {"olivetti-ega", 3}, {"olivetti-vga", 3},
+  };
+  std::vector<std::string> known;
+  for (const emu::MachineSpec& machine : emu::AllMachines()) known.emplace_back(machine.name);
+  std::vector<std::string> named;
+  for (const auto& [name, mode] : machines) {
+    SCOPED_TRACE(name);
+    named.push_back(name);
+    const ParsedCommandLine parsed = Parse({"--machine", name});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->machine->name, name);
+    EXPECT_EQ(parsed.options->startMode, mode);
+  }
+  EXPECT_EQ(known, named);
+}
+
+TEST(Options, ScriptedRunsArePacedOnlyWithRealtime) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool shown;  // a front end shows the run
+    bool paced;
+  };
+  const Case cases[] = {
+      {{}, true, true},
+      {{}, false, false},
+      {{"--realtime"}, false, true},
+      {{"--script", "run.txt"}, true, false},
+      {{"--script", "run.txt"}, false, false},
+      {{"--script", "run.txt", "--realtime"}, true, true},
+      {{"--script", "run.txt", "--realtime"}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments) + (c.shown ? " shown" : " unseen"));
+    const ParsedCommandLine parsed = Parse(c.arguments);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(RunIsPaced(*parsed.options, c.shown), c.paced);
+  }
 }
 
 TEST(Options, ValuesInDecimalHexAndLists) {

@@ -109,7 +109,8 @@ TEST(Script, UnreadableFileIsNamed) {
   Script script;
   std::string error;
   EXPECT_FALSE(LoadScript(missing, script, error));
-  EXPECT_TRUE(error.starts_with(missing + ":")) << error;
+  EXPECT_TRUE(error.starts_with("--script: ")) << error;
+  EXPECT_NE(error.find("'" + missing + "'"), std::string::npos) << error;
 
   const std::string folder = std::filesystem::temp_directory_path().string();
   EXPECT_FALSE(LoadScript(folder, script, error));
