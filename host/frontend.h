@@ -16,6 +16,10 @@ struct JoystickChoice {
   enum Kind { Auto, Mouse, None, Indices } kind = Auto;
   int first = -1;   // host joystick index for joystick A (Indices)
   int second = -1;  // for joystick B, -1 when not given
+  // Joystick B, while no host stick drives it, is a stick resting in the
+  // middle instead of none.  Programs that time all four axes one after the
+  // other then do not wait out B's lines, which never drop without a stick.
+  bool centredB = false;
 };
 
 class FrontEnd {

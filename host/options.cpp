@@ -110,6 +110,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
   std::string joystick = "auto";
   std::string timeout;
   bool version = false;
+  bool centredB = false;
   Options options;
 
   app.add_option("--machine", machineName, "display adapter and monitor: " + MachineNames())
@@ -143,6 +144,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
       ->type_name("FILE");
   app.add_option("--tone-log", options.toneLogPath, "write every change of the speaker")
       ->type_name("FILE");
+  app.add_flag("--centred-b", centredB,
+               "joystick B, while no host joystick drives it, is a stick resting in the middle "
+               "rather than none (trimscope then reads joystick A without waiting out B)");
   app.add_flag("--list-joysticks", options.listJoysticks,
                "name the host's joysticks, with the indices --joystick takes, and leave");
   app.add_flag("--version", version, "print the version and leave");
@@ -195,6 +199,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
   }
   if (const std::optional<JoystickChoice> choice = ParseJoystick(joystick)) {
     options.joystick = *choice;
+    options.joystick.centredB = centredB;
   } else {
     return Failure(
         programName,

@@ -38,7 +38,8 @@ bool StartJoysticks(std::string& error) {
 
 class SdlJoystickHub final : public JoystickHub {
  public:
-  SdlJoystickHub(bool autoAssign, bool mouse) : autoAssign_(autoAssign), mouseDrivesA_(mouse) {}
+  SdlJoystickHub(bool autoAssign, bool mouse, bool centredB)
+      : autoAssign_(autoAssign), mouseDrivesA_(mouse), centredB_(centredB) {}
   SdlJoystickHub(const SdlJoystickHub&) = delete;
   SdlJoystickHub& operator=(const SdlJoystickHub&) = delete;
 
@@ -80,6 +81,10 @@ class SdlJoystickHub final : public JoystickHub {
       Slot& slot = slots_[index];
       if (slot.joystick == nullptr) {
         if (index == 0 && mouseDrivesA_) continue;
+        if (index == 1 && centredB_) {
+          RestInTheMiddle(port, stick, slot);
+          continue;
+        }
         if (port.Plugged(stick)) port.SetPlugged(stick, false);
         continue;
       }
@@ -112,6 +117,17 @@ class SdlJoystickHub final : public JoystickHub {
     bool hadStick = false;
     std::array<double, AxesUsed> axes{-1.0, -1.0};
   };
+
+  // A stick nobody holds: centred, buttons up.
+  static void RestInTheMiddle(emu::GamePort& port, emu::Stick stick, Slot& slot) {
+    if (!port.Plugged(stick)) port.SetPlugged(stick, true);
+    for (int axis = 0; axis < AxesUsed; ++axis) {
+      if (slot.axes[axis] == CentreFraction) continue;
+      slot.axes[axis] = CentreFraction;
+      port.SetAxisFraction(stick, axis, CentreFraction);
+    }
+    for (int button = 0; button < ButtonsUsed; ++button) port.SetButton(stick, button, false);
+  }
 
   void Attach(Slot& slot, SDL_Joystick* joystick) {
     slot.joystick = joystick;
@@ -152,6 +168,7 @@ class SdlJoystickHub final : public JoystickHub {
 
   bool autoAssign_;
   bool mouseDrivesA_;
+  bool centredB_;
   int knownDevices_ = 0;
   std::array<Slot, SlotCount> slots_{};
 };
@@ -182,11 +199,11 @@ std::unique_ptr<JoystickHub> JoystickHub::Open(const JoystickChoice& choice, std
     // cannot be had.
     if (choice.kind == JoystickChoice::Indices) return nullptr;
     error.clear();
-    return std::make_unique<SdlJoystickHub>(false, true);
+    return std::make_unique<SdlJoystickHub>(false, true, choice.centredB);
   }
   const int devices = SDL_NumJoysticks();
   if (choice.kind == JoystickChoice::Mouse) {
-    auto hub = std::make_unique<SdlJoystickHub>(false, true);
+    auto hub = std::make_unique<SdlJoystickHub>(false, true, choice.centredB);
     hub->NoteDevices();
     return hub;
   }
@@ -199,13 +216,13 @@ std::unique_ptr<JoystickHub> JoystickHub::Open(const JoystickChoice& choice, std
         return nullptr;
       }
     }
-    auto hub = std::make_unique<SdlJoystickHub>(false, false);
+    auto hub = std::make_unique<SdlJoystickHub>(false, false, choice.centredB);
     if (!hub->Take(0, choice.first, error)) return nullptr;
     if (choice.second >= 0 && !hub->Take(1, choice.second, error)) return nullptr;
     hub->NoteDevices();
     return hub;
   }
-  auto hub = std::make_unique<SdlJoystickHub>(true, devices == 0);
+  auto hub = std::make_unique<SdlJoystickHub>(true, devices == 0, choice.centredB);
   for (int slot = 0; slot < std::min(devices, SlotCount); ++slot) {
     if (!hub->Take(slot, slot, error)) return nullptr;
   }

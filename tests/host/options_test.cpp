@@ -57,6 +57,7 @@ TEST(Options, DefaultsFollowTheMachineAndTheScript) {
   EXPECT_EQ(plain.options->startAttribute, 0x07);
   EXPECT_EQ(plain.options->display, DisplayKind::Auto);
   EXPECT_EQ(plain.options->joystick.kind, JoystickChoice::Auto);
+  EXPECT_FALSE(plain.options->joystick.centredB);
   EXPECT_EQ(plain.options->timeoutMs, 600000u);
   EXPECT_FALSE(plain.options->timeoutGiven);
 
@@ -120,7 +121,7 @@ TEST(Options, ValuesInDecimalHexAndLists) {
   const ParsedCommandLine parsed =
       Parse({"--machine=ega-64k", "--start-mode", "0x10", "--start-attribute", "30", "--joystick",
              "1,0", "--timeout", "2500", "--realtime", "--dump", "d.json", "--screenshot", "s.png",
-             "--tone-log", "t.log"});
+             "--tone-log", "t.log", "--centred-b"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const Options& options = *parsed.options;
   EXPECT_EQ(options.machine->name, "ega-64k");
@@ -129,6 +130,7 @@ TEST(Options, ValuesInDecimalHexAndLists) {
   EXPECT_EQ(options.joystick.kind, JoystickChoice::Indices);
   EXPECT_EQ(options.joystick.first, 1);
   EXPECT_EQ(options.joystick.second, 0);
+  EXPECT_TRUE(options.joystick.centredB);
   EXPECT_EQ(options.timeoutMs, 2500u);
   EXPECT_TRUE(options.timeoutGiven);
   EXPECT_TRUE(options.realtime);
