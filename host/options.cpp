@@ -200,6 +200,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
   if (const std::optional<JoystickChoice> choice = ParseJoystick(joystick)) {
     options.joystick = *choice;
     options.joystick.centredB = centredB;
+    options.joystickGiven = app.count("--joystick") > 0;
   } else {
     return Failure(
         programName,

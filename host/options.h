@@ -24,6 +24,7 @@ struct Options {
   uint8_t startAttribute = DefaultStartAttribute;
   DisplayKind display = DisplayKind::Auto;
   JoystickChoice joystick;
+  bool joystickGiven = false;
   std::string scriptPath;
   bool realtime = false;
   uint64_t timeoutMs = DefaultTimeoutMs;

@@ -69,6 +69,12 @@ bool RunIsPaced(const Options& options, bool shown) {
   return options.realtime || (shown && options.scriptPath.empty());
 }
 
+JoystickChoice FrontEndSticks(const Options& options) {
+  JoystickChoice sticks = options.joystick;
+  if (!options.scriptPath.empty() && !options.joystickGiven) sticks.kind = JoystickChoice::None;
+  return sticks;
+}
+
 int RunSession(const Options& options, const Program& program) {
   const std::string programName(program.name);
   Script script;
@@ -94,8 +100,8 @@ int RunSession(const Options& options, const Program& program) {
   std::string frontEndError;
   std::string frontEndWarning;
   std::unique_ptr<FrontEnd> frontEnd =
-      OpenFrontEnd(FrontEndRequest{options.display, options.joystick, programName}, frontEndError,
-                   frontEndWarning);
+      OpenFrontEnd(FrontEndRequest{options.display, FrontEndSticks(options), programName},
+                   frontEndError, frontEndWarning);
   if (!frontEndError.empty()) {
     PrintLine(programName + ": " + frontEndError);
     return UsageExitStatus;

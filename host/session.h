@@ -19,6 +19,11 @@ constexpr int OutputFailedExitStatus = 74;
 // run is unpaced otherwise, also when a front end shows it.
 bool RunIsPaced(const Options& options, bool shown);
 
+// What drives the sticks behind a front end: the --joystick choice, except
+// in a scripted run, where the script moves them and host joysticks and the
+// mouse join in only when --joystick is given.
+JoystickChoice FrontEndSticks(const Options& options);
+
 // Runs the program and returns the process exit status.  Bad input found
 // here (the script, a start mode the machine cannot show, a front end that
 // cannot be had) gives UsageExitStatus before the program starts.

@@ -117,6 +117,26 @@ TEST(Options, ScriptedRunsArePacedOnlyWithRealtime) {
   }
 }
 
+TEST(Options, AScriptKeepsTheSticksUnlessJoystickIsGiven) {
+  struct Case {
+    std::vector<std::string> arguments;
+    JoystickChoice::Kind sticks;
+  };
+  const Case cases[] = {
+      {{}, JoystickChoice::Auto},
+      {{"--joystick", "mouse"}, JoystickChoice::Mouse},
+      {{"--script", "s.txt", "--display", "window"}, JoystickChoice::None},
+      {{"--script", "s.txt", "--display", "window", "--joystick", "auto"}, JoystickChoice::Auto},
+      {{"--script", "s.txt", "--joystick", "0"}, JoystickChoice::Indices},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ParsedCommandLine parsed = Parse(c.arguments);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(FrontEndSticks(*parsed.options).kind, c.sticks);
+  }
+}
+
 TEST(Options, ValuesInDecimalHexAndLists) {
   const ParsedCommandLine parsed =
       Parse({"--machine=ega-64k", "--start-mode", "0x10", "--start-attribute", "30", "--joystick",
