@@ -1,4 +1,5 @@
-#include "host/host_main.h"
 #include "trimscope/trimscope.h"
+
+#include "host/host_main.h"
 
 int main(int argc, char** argv) { return host::HostMain(argc, argv, {"trimscope", TrimscopeMain}); }

@@ -89,7 +89,8 @@ bool QueryFunctionality(uint8_t& combination, bool& listsMode12h) {
     combination = pc::ReadByte(buffer, ActiveCombinationOffset);
     const uint16_t tableOffset = pc::ReadWord(buffer, 0);
     const uint16_t tableSegment = pc::ReadWord(buffer, 2);
-    const uint8_t modes = pc::ReadByte(tableSegment, static_cast<uint16_t>(tableOffset + ModesByte2));
+    const uint8_t modes =
+        pc::ReadByte(tableSegment, static_cast<uint16_t>(tableOffset + ModesByte2));
     listsMode12h = (modes & Mode12hListed) != 0;
   }
 

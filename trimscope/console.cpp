@@ -8,8 +8,9 @@
 //   INT 10h AH=08h  character AL and attribute AH at the cursor of page BH
 //   INT 10h AH=0Fh  current mode AL, columns AH
 //   INT 10h AX=1130h  font information: rows - 1 in DL (EGA and later)
-#include "pc/pc.h"
 #include "trimscope/console.h"
+
+#include "pc/pc.h"
 #include "trimscope/console_state.h"
 
 ConsoleState Console;

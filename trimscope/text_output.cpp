@@ -59,8 +59,7 @@ void WriteDirect(uint8_t mode, const Cursor& cursor, uint8_t character) {
   const uint16_t segment = mode == MonoTextMode ? MonoTextSegment : ColourTextSegment;
   const uint16_t columns = pc::ReadWord(BiosDataSegment, ScreenColumnsOffset);
   const uint16_t start = pc::ReadWord(BiosDataSegment, PageStartOffset);
-  const auto offset =
-      static_cast<uint16_t>(start + (cursor.Row * columns + cursor.Column) * 2);
+  const auto offset = static_cast<uint16_t>(start + (cursor.Row * columns + cursor.Column) * 2);
   pc::WriteByte(segment, offset, character);
   pc::WriteByte(segment, static_cast<uint16_t>(offset + 1), Console.Attribute);
 }

@@ -53,7 +53,8 @@ bool Supported(uint8_t mode) {
   if (adapter == AdapterMono) return mode == MonoText;
   if ((adapter & AdapterHercules) != 0) return mode == MonoText || mode == HerculesGraphics;
   if ((adapter & AdapterVga) != 0) return InRange(mode, 0x00, 0x07) || InRange(mode, 0x0D, 0x13);
-  if ((adapter & AdapterMcga) != 0) return InRange(mode, 0x00, 0x06) || mode == 0x11 || mode == 0x13;
+  if ((adapter & AdapterMcga) != 0)
+    return InRange(mode, 0x00, 0x06) || mode == 0x11 || mode == 0x13;
   if ((adapter & AdapterEga) != 0) {
     if ((Graphics.Monitor & MonitorMono) != 0) return mode == MonoText || mode == 0x0F;
     if ((Graphics.Monitor & MonitorColour) != 0) {

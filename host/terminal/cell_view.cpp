@@ -113,8 +113,8 @@ void DrawBraille(const emu::Video& video, const emu::VideoMode& mode, TermView& 
     for (int column = 0; column < columns; ++column) {
       const int x0 = column * mode.width / columns;
       const int x1 = std::max(x0 + 1, (column + 1) * mode.width / columns);
-      view.At(row, column) = BrailleCell(video, x0, std::min<int>(x1, mode.width), y0,
-                                         std::min<int>(y1, mode.height));
+      view.At(row, column) =
+          BrailleCell(video, x0, std::min<int>(x1, mode.width), y0, std::min<int>(y1, mode.height));
     }
   }
 }

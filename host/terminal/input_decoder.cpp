@@ -74,10 +74,9 @@ std::optional<std::string_view> CsiKey(char final, int p) {
       return std::nullopt;
   }
   static constexpr std::array<std::pair<int, std::string_view>, 20> Tilde = {{
-      {1, "home"},  {2, "ins"},   {3, "del"},   {4, "end"},   {5, "pgup"},
-      {6, "pgdn"},  {7, "home"},  {8, "end"},   {11, "f1"},   {12, "f2"},
-      {13, "f3"},   {14, "f4"},   {15, "f5"},   {17, "f6"},   {18, "f7"},
-      {19, "f8"},   {20, "f9"},   {21, "f10"},  {23, "f11"},  {24, "f12"},
+      {1, "home"}, {2, "ins"}, {3, "del"}, {4, "end"},  {5, "pgup"}, {6, "pgdn"}, {7, "home"},
+      {8, "end"},  {11, "f1"}, {12, "f2"}, {13, "f3"},  {14, "f4"},  {15, "f5"},  {17, "f6"},
+      {18, "f7"},  {19, "f8"}, {20, "f9"}, {21, "f10"}, {23, "f11"}, {24, "f12"},
   }};
   for (const auto& [number, name] : Tilde) {
     if (number == p) return name;
@@ -92,7 +91,8 @@ std::optional<TerminalInput> ByteKey(unsigned char byte, int modifiers) {
   if (byte == Delete || byte == '\b') return KeyInput("backspace", modifiers);
   if (byte == ' ') return KeyInput("space", modifiers);
   if (byte == Escape) return KeyInput("esc", modifiers);
-  if (byte == static_cast<unsigned char>(CtrlBackslash)) return KeyInput("break", modifiers | CtrlBit);
+  if (byte == static_cast<unsigned char>(CtrlBackslash))
+    return KeyInput("break", modifiers | CtrlBit);
   if (byte == 0) return KeyInput("space", modifiers | CtrlBit);
   if (byte >= 1 && byte <= 26) {
     const char letter = static_cast<char>('a' + byte - 1);

@@ -18,11 +18,10 @@ namespace {
 // Mouse reporting: any motion (1003) in SGR coordinates (1006); the
 // alternate screen (1049); the cursor hidden (25).
 constexpr char TakeOverSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?1003h\x1b[?1006h\x1b[0m\x1b[2J";
-constexpr char RestoreSequence[] =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char RestoreSequence[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 
-constexpr std::array<int, 9> FatalSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                             SIGBUS,  SIGFPE,  SIGILL, SIGABRT};
+constexpr std::array<int, 9> FatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                             SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 
 // The process has one controlling terminal, so its saved state is the
 // process's too: signal handlers can reach nothing else.
@@ -68,14 +67,14 @@ void InstallHandlers() {
   if (saved.handlersInstalled) return;
   saved.handlersInstalled = true;
   std::atexit(RestoreAtExit);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnFatalSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
   for (size_t i = 0; i < FatalSignals.size(); ++i) {
     ::sigaction(FatalSignals[i], &action, &saved.previous[i]);
   }
-  struct sigaction resize{};
+  struct sigaction resize {};
   resize.sa_handler = OnResize;
   sigemptyset(&resize.sa_mask);
   resize.sa_flags = SA_RESTART;
@@ -97,8 +96,8 @@ bool Tty::TakeOver(std::string& error) {
   termios raw = saved.modes;
   // Every key reaches the PC: no echo, no line editing, no signals from
   // Ctrl-C or Ctrl-Z, no flow control, no CR/NL translation.
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag |= CS8;

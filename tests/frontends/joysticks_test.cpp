@@ -1,10 +1,11 @@
 // Joystick B when no host stick drives it: absent, or with --centred-b a
 // stick resting in the middle.
+#include "host/window/joysticks.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "emu/machine.h"
-#include "host/window/joysticks.h"
 
 namespace host {
 namespace {

@@ -1,11 +1,12 @@
 // The game-port reader against the emulated adapter: counts, time-outs,
 // the wait for idle, the order of the stores and the interrupt flag.
+#include "gameport/gameport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "emu/machine.h"
-#include "gameport/gameport.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST_F(GamePortTest, CountsPollsUpToTheReadThatFindsTheLineLow) {
   };
   // 0 and 1: the line is already low on the first read after the firing
   // write.  65535 polls: it drops on the last read the loop makes.
-  const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {117, 117}, {399, 399}, {400, 400},
-                        {32767, 32767}, {32768, -32768}, {65534, -2}, {65535, -1}};
+  const Case cases[] = {{0, 1},     {1, 1},         {2, 2},          {117, 117},  {399, 399},
+                        {400, 400}, {32767, 32767}, {32768, -32768}, {65534, -2}, {65535, -1}};
   for (const Case& c : cases) {
     SetPolls(emu::Stick::A, 0, c.polls);
     SetPolls(emu::Stick::A, 1, 3);
@@ -127,8 +128,10 @@ TEST_F(GamePortTest, ButtonsReadTheirOwnLinesActiveLow) {
   struct Case {
     bool a1, a2, b1, b2;
   };
-  const Case cases[] = {{false, false, false, false}, {true, false, false, false},
-                        {false, true, false, false}, {true, true, false, false},
+  const Case cases[] = {{false, false, false, false},
+                        {true, false, false, false},
+                        {false, true, false, false},
+                        {true, true, false, false},
                         {false, false, true, true}};
   for (const Case& c : cases) {
     machine_.Port().SetButton(emu::Stick::A, 0, c.a1);

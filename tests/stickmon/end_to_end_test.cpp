@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_executable.h"
 #include "tests/stickmon/screen_fixture.h"
+#include "tests/support/run_executable.h"
 
 #ifdef STICKMON_EXE
 
