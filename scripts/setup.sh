@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages (only what is
-# missing) and builds it into build/ (or $BUILD_DIR).  Extra arguments go to
-# cmake's configure step.
+# missing) and builds it into build/ (or $BUILD_DIR) with the configure preset
+# $PRESET (dev unless named; CMakePresets.json).  Extra arguments go to cmake's
+# configure step.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -20,5 +21,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build="${BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
+cmake -S "$root" -B "$build" --preset "${PRESET:-dev}" "$@" >/dev/null
 cmake --build "$build"
