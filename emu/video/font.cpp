@@ -1,4 +1,4 @@
-// The BIOS fonts over the glyph tables generated from the console fonts.
+// The BIOS fonts over the glyph tables taken from the VGA BIOS image.
 #include "emu/video/font.h"
 
 #include "emu/video/cp437.h"

@@ -1,5 +1,5 @@
-// The glyph tables that psf2font generates at build time from the console
-// fonts, 256 characters each in code page 437 order, one byte per scan line.
+// The glyph tables that vgabios2font takes out of the VGA BIOS image at build
+// time, 256 characters each in code page 437 order, one byte per scan line.
 #pragma once
 
 #include <cstdint>
