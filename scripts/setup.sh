@@ -1,25 +1,44 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages (only what is
 # missing) and builds it into build/ (or $BUILD_DIR) with the configure preset
-# $PRESET (dev unless named; CMakePresets.json).  Extra arguments go to cmake's
-# configure step.
+# $PRESET (dev unless named; CMakePresets.json).
+#
+#   setup.sh [--tests] [CMAKE_ARGS...]
+#
+# Without --tests: what building and running both programs need
+# (scripts/packages.txt), and a build of the programs alone.  With --tests:
+# also what the tests and benchmarks need (scripts/test-packages.txt), and a
+# build of everything.  Other arguments go to cmake's configure step.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+lists=("$root/scripts/packages.txt")
+targets=(--target trimscope stickmon)
+configure=()
+if [ "${1:-}" = "--tests" ]; then
+  shift
+  lists+=("$root/scripts/test-packages.txt")
+  targets=()
+  configure=(-DTRIMSCOPE_TESTS=ON)
+fi
+
 missing=()
-while read -r package; do
-  [ -n "$package" ] || continue
+while read -r package _; do
+  [ -n "$package" ] && [ "${package:0:1}" != "#" ] || continue
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done < "$root/scripts/packages.txt"
+done < <(cat "${lists[@]}")
 
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "installing: ${missing[*]}"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  echo "== installing from Debian: ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
+    --no-install-recommends "${missing[@]}"
 fi
 
 build="${BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" --preset "${PRESET:-dev}" "$@" >/dev/null
-cmake --build "$build"
+echo "== configuring $build"
+cmake -S "$root" -B "$build" --preset "${PRESET:-dev}" "${configure[@]}" "$@" >/dev/null
+echo "== building"
+cmake --build "$build" "${targets[@]}"

@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# A machine without GoogleTest and Google Benchmark configures a build of both
+# programs, with no test or benchmark in it.
+set(build ${WORK_DIR}/without-tests)
+file(REMOVE_RECURSE ${build})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G Ninja
+          -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "configuring without GoogleTest and Benchmark failed:\n${output}")
+endif()
+if(NOT output MATCHES "tests: OFF, benchmarks: OFF")
+  message(FATAL_ERROR "tests or benchmarks still configured:\n${output}")
+endif()
+# A dry run proves that every step of building the programs is there.
+execute_process(
+  COMMAND ${NINJA} -C ${build} -n trimscope stickmon
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "no build of the programs without the tests:\n${output}")
+endif()
+file(READ ${build}/build.ninja rules)
+if(rules MATCHES "gtest|benchmark")
+  message(FATAL_ERROR "the build without tests still refers to GoogleTest or Benchmark")
+endif()
+file(REMOVE_RECURSE ${build})
