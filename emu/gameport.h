@@ -72,7 +72,6 @@ class GamePort {
     portState_ = state;
     Invalidate();
   }
-  PortState State() const { return portState_; }
 
   uint8_t Read(TimeNs nowNs) const {
     if (nowNs < readValidUntilNs_) [[likely]]

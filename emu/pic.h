@@ -32,7 +32,6 @@ class InterruptController {
   uint8_t ReadMask() const { return mask_; }
   bool Requested(uint8_t line) const { return (requested_ >> line) & 1u; }
   bool InService(uint8_t line) const { return (inService_ >> line) & 1u; }
-  bool AnyRequested() const { return (requested_ & ~mask_) != 0; }
 
  private:
   uint8_t requested_ = 0;

@@ -33,7 +33,8 @@ constexpr int16_t MessageColumn = 20;
 constexpr int16_t LastRow = 20;
 constexpr int16_t CursorHidden = 0;
 
-// Step 15, taken at a check point after F10.
+// What F10 leads to, at the first check point after it: the screen cleared
+// and the program ended.
 void ExitHandler() {
   ClearScreen();
   EndProgram();

@@ -65,9 +65,8 @@ void GetVideoConfig(VideoConfig& config);
 // Returns the text rows of the new mode, or 0 when the mode was not set; the
 // previous mode then stays in force.
 int16_t SetVideoMode(int16_t mode);
-// The mode ModeHighestRes chooses for an adapter, monitor and memory; -1 for
-// none.
-int16_t HighestResMode(int16_t adapter, int16_t monitor, int16_t memoryKB);
+// The mode ModeHighestRes chooses for an adapter and monitor; -1 for none.
+int16_t HighestResMode(int16_t adapter, int16_t monitor);
 
 int16_t SetDrawColor(int16_t colour);
 int16_t SetWriteMode(int16_t mode);

@@ -128,8 +128,7 @@ void GraphicsStart() {
   }
 }
 
-int16_t HighestResMode(int16_t adapter, int16_t monitor, int16_t memoryKB) {
-  (void)memoryKB;
+int16_t HighestResMode(int16_t adapter, int16_t monitor) {
   const bool olivetti = (adapter & AdapterOlivetti) != 0;
   if (adapter == AdapterMono) return -1;
   if ((adapter & AdapterVga) != 0 && (monitor & MonitorAnalogColour) != 0) return 0x12;
@@ -144,7 +143,7 @@ int16_t HighestResMode(int16_t adapter, int16_t monitor, int16_t memoryKB) {
 int16_t SetVideoMode(int16_t request) {
   int16_t target = request;
   if (request == ModeHighestRes) {
-    target = HighestResMode(Graphics.Adapter, Graphics.Monitor, Graphics.MemoryKB);
+    target = HighestResMode(Graphics.Adapter, Graphics.Monitor);
     if (target < 0) return 0;
   } else if (request < 0 || (request > HighestBiosMode && request != OlivettiGraphics)) {
     return 0;
