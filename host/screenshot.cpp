@@ -1,10 +1,9 @@
 #include "host/screenshot.h"
 
-#include <png.h>
-
 #include <algorithm>
 
 #include "host/atomic_file.h"
+#include "host/png_encoder.h"
 
 namespace host {
 
@@ -98,30 +97,8 @@ bool EncodePng(const IndexedImage& image, std::string& png, std::string& error) 
     error = "a palette of " + std::to_string(image.palette.size()) + " colours";
     return false;
   }
-  std::vector<png_byte> colourMap;
-  for (const emu::Rgb& colour : image.palette) {
-    colourMap.insert(colourMap.end(), {colour.r, colour.g, colour.b});
-  }
-  png_image description{};
-  description.version = PNG_IMAGE_VERSION;
-  description.width = static_cast<png_uint_32>(image.width);
-  description.height = static_cast<png_uint_32>(image.height);
-  description.format = PNG_FORMAT_RGB_COLORMAP;
-  description.colormap_entries = static_cast<png_uint_32>(image.palette.size());
-  // The first call measures, the second writes.
-  png_alloc_size_t size = 0;
-  if (png_image_write_to_memory(&description, nullptr, &size, 0, image.pixels.data(), 0,
-                                colourMap.data()) != 0) {
-    png.resize(size);
-    if (png_image_write_to_memory(&description, png.data(), &size, 0, image.pixels.data(), 0,
-                                  colourMap.data()) != 0) {
-      png.resize(size);
-      return true;
-    }
-  }
-  error = std::string("libpng: ") + description.message;
-  png_image_free(&description);
-  return false;
+  png = EncodeIndexedPng(image.width, image.height, image.pixels, image.palette);
+  return true;
 }
 
 bool WriteScreenshot(const std::string& path, const emu::Machine& machine, std::string& error) {

@@ -21,7 +21,8 @@ struct IndexedImage {
 
 IndexedImage RenderScreen(const emu::Video& video);
 
-// PNG bytes of an image; false with error set when libpng refuses.
+// PNG bytes of an image; false with error set for a palette that PNG cannot
+// hold (none, or more than 256 colours).
 bool EncodePng(const IndexedImage& image, std::string& png, std::string& error);
 
 // Writes the screen to path whole or not at all; false with a one-line error.

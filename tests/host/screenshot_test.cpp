@@ -87,6 +87,70 @@ TEST(Screenshot, PngKeepsIndicesAndPalette) {
   EXPECT_EQ(decoded.palette[3].blue, 0);
 }
 
+// Images that exercise the encoder's paths: every bit depth, rows whose
+// width does not fill the last byte, long runs, rows repeated from further
+// back than a run, and data that does not repeat, over more than the
+// compressor's 32 KB window.  libpng's reader must give back every index.
+TEST(Screenshot, PngEncoderRoundTripsThroughLibpng) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    int colours;
+    uint8_t (*pixel)(int x, int y, int colours);
+  };
+  const Case cases[] = {
+      {"one pixel, two colours", 1, 1, 2, [](int, int, int) -> uint8_t { return 1; }},
+      {"stripes at 2 bits, odd width", 13, 7, 4,
+       [](int x, int, int n) { return static_cast<uint8_t>(x % n); }},
+      {"text-like at 4 bits", 720, 400, 16,
+       [](int x, int y, int n) { return static_cast<uint8_t>(((x / 9) * 7 + (y / 16) * 3) % n); }},
+      {"flat 256 colours, 8 bits", 320, 200, 256, [](int, int, int) -> uint8_t { return 200; }},
+      {"no repeats, 8 bits", 640, 480, 256,
+       [](int x, int y, int) {
+         return static_cast<uint8_t>((x * 7919 + y * 104729 + x * y) >> 3);
+       }},
+      {"sparse marks, 1 bit", 640, 350, 2,
+       [](int x, int y, int) { return static_cast<uint8_t>((x * y) % 97 == 1); }},
+  };
+  for (const Case& c : cases) {
+    IndexedImage image;
+    image.width = c.width;
+    image.height = c.height;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) image.pixels.push_back(c.pixel(x, y, c.colours));
+    }
+    for (int i = 0; i < c.colours; ++i) {
+      image.palette.push_back(
+          {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3)});
+    }
+    std::string png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(image, png, error)) << c.name << ": " << error;
+    DecodedPng decoded;
+    ASSERT_TRUE(DecodePng(png, decoded)) << c.name;
+    EXPECT_EQ(decoded.width, static_cast<png_uint_32>(c.width)) << c.name;
+    EXPECT_EQ(decoded.height, static_cast<png_uint_32>(c.height)) << c.name;
+    EXPECT_EQ(decoded.indices, image.pixels) << c.name;
+    ASSERT_EQ(decoded.palette.size(), static_cast<size_t>(c.colours)) << c.name;
+    EXPECT_EQ(decoded.palette.back().green, 255 - (c.colours - 1)) << c.name;
+  }
+}
+
+TEST(Screenshot, PngRefusesAPaletteItCannotHold) {
+  IndexedImage image;
+  image.width = 1;
+  image.height = 1;
+  image.pixels = {0};
+  std::string png;
+  std::string error;
+  EXPECT_FALSE(EncodePng(image, png, error));
+  EXPECT_EQ(error, "a palette of 0 colours");
+  image.palette.assign(257, emu::Rgb{1, 2, 3});
+  EXPECT_FALSE(EncodePng(image, png, error));
+  EXPECT_EQ(error, "a palette of 257 colours");
+}
+
 void PlotTwoPixels() {
   for (const auto& [x, y, colour] : {std::tuple{100, 50, 12}, std::tuple{639, 479, 15}}) {
     pc::Registers registers{};
