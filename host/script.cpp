@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/safe_text.h"
+
 namespace host {
 
 namespace {
@@ -61,14 +63,9 @@ std::optional<emu::Stick> ParseStick(std::string_view text) {
   return std::nullopt;
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '\'';
-  quoted += text;
-  quoted += '\'';
-  return quoted;
-}
+std::string Quoted(std::string_view text) { return QuotedSafely(text); }
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // Parses the words after `at MS`; returns an error message or "".
 std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction& action) {
@@ -138,6 +135,9 @@ std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction
   }
   if (verb == "dump" || verb == "screenshot") {
     if (std::string error = expect(1, "a file name"); !error.empty()) return error;
+    if (words[1].find('\0') != std::string_view::npos) {
+      return std::string(verb) + ": a file name cannot hold a NUL byte: " + QuotedPath(words[1]);
+    }
     action = WriteAction{verb == "dump" ? WriteAction::Dump : WriteAction::Screenshot,
                          std::string(words[1])};
     return "";
@@ -150,6 +150,8 @@ std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction
 bool ParseScript(std::string_view text, std::string_view fileName, Script& script,
                  std::string& error) {
   script.commands.clear();
+  // An editor's UTF-8 byte order mark is no part of the first command.
+  if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
   uint64_t previousMs = 0;
   int lineNumber = 0;
   while (!text.empty()) {
@@ -158,13 +160,17 @@ bool ParseScript(std::string_view text, std::string_view fileName, Script& scrip
     std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
+    auto fail = [&](const std::string& message) {
+      error = ShownSafely(fileName, MaximumShownPathCharacters) + ":" + std::to_string(lineNumber) +
+              ": " + message;
+      return false;
+    };
+    if (line.size() > MaximumLineBytes) {
+      return fail("a line of more than " + std::to_string(MaximumLineBytes) + " bytes");
+    }
 
     const std::vector<std::string_view> words = Words(line);
     if (words.empty()) continue;
-    auto fail = [&](const std::string& message) {
-      error = std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + message;
-      return false;
-    };
     if (words[0] != "at") return fail("expected 'at MS ACTION', not " + Quoted(words[0]));
     if (words.size() < 2) return fail("at: expected a time in milliseconds");
     const std::optional<uint64_t> atMs = ParseCount(words[1]);
@@ -186,19 +192,31 @@ bool ParseScript(std::string_view text, std::string_view fileName, Script& scrip
 }
 
 bool LoadScript(const std::string& path, Script& script, std::string& error) {
+  // No line to name in these faults: the messages name the option and the
+  // file.  Reading stops one byte past the limit, so that /dev/zero or a
+  // runaway recording cannot take the host's memory.
   std::string text;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   bool readable = file != nullptr;
+  int readErrno = errno;
   if (readable) {
-    char buffer[4096];
+    char buffer[65536];
     size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    while (text.size() <= MaximumScriptBytes &&
+           (count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+      text.append(buffer, count);
+    }
     readable = std::ferror(file) == 0;
+    readErrno = errno;
     std::fclose(file);
   }
   if (!readable) {
-    // No line to name: the message names the option and the file.
-    error = "--script: cannot read " + Quoted(path) + ": " + std::strerror(errno);
+    error = "--script: cannot read " + QuotedPath(path) + ": " + std::strerror(readErrno);
+    return false;
+  }
+  if (text.size() > MaximumScriptBytes) {
+    error = "--script: " + QuotedPath(path) + " holds more than " +
+            std::to_string(MaximumScriptBytes >> 20) + " MB, more than a script may";
     return false;
   }
   return ParseScript(text, path, script, error);

@@ -8,7 +8,8 @@
 //   dump FILE | screenshot FILE             write the screen then
 //
 // A stick position is an integer 0..65535 (polls of a back-to-back loop until
-// the line drops) or N% of a real stick's travel.  `#` starts a comment.
+// the line drops) or N% of a real stick's travel.  `#` starts a comment.  A
+// UTF-8 byte order mark at the start is ignored.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,11 @@ struct ScriptCommand {
   int line;
   ScriptAction action;
 };
+
+// Bounds that no real script comes near (a long recorded run still fits),
+// so that a script read from a device cannot take the host's memory.
+constexpr size_t MaximumScriptBytes = size_t{64} << 20;
+constexpr size_t MaximumLineBytes = 4096;
 
 struct Script {
   std::vector<ScriptCommand> commands;

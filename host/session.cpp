@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "host/atomic_file.h"
 #include "host/dump.h"
 #include "host/frontend.h"
+#include "host/output_plan.h"
 #include "host/pacer.h"
 #include "host/pacing.h"
+#include "host/safe_text.h"
 #include "host/screenshot.h"
 #include "host/script.h"
 #include "host/script_schedule.h"
@@ -40,23 +44,42 @@ class Outputs {
                              : WriteScreenshot(action.path, machine_, error);
     Report(written, error);
   }
-  void WriteText(const std::string& path, const std::string& text) {
-    std::string error;
-    Report(WriteFileAtomically(path, text, error), error);
-  }
   bool Failed() const { return failed_; }
-
- private:
   void Report(bool written, const std::string& error) {
     if (written) return;
     PrintLine(std::string(programName_) + ": " + error);
     failed_ = true;
   }
 
+ private:
   const emu::Machine& machine_;
   std::string_view programName_;
   bool failed_ = false;
 };
+
+// The outputs the options and the script ask for, in the order they are
+// checked.
+std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& script,
+                                       const std::string& programName) {
+  std::vector<PlannedOutput> plan;
+  for (const auto& [option, path, kind] :
+       {std::tuple{"--dump", &options.dumpPath, "dump"},
+        std::tuple{"--screenshot", &options.screenshotPath, "screenshot"},
+        std::tuple{"--tone-log", &options.toneLogPath, "tone log"}}) {
+    if (path->empty()) continue;
+    plan.push_back(PlannedOutput{programName + ": " + option, *path, option, kind, false});
+  }
+  for (const ScriptCommand& command : script.commands) {
+    const auto* write = std::get_if<WriteAction>(&command.action);
+    if (write == nullptr) continue;
+    const std::string kind = write->kind == WriteAction::Dump ? "dump" : "screenshot";
+    const std::string line = std::to_string(command.line);
+    const std::string script = ShownSafely(options.scriptPath, MaximumShownPathCharacters);
+    plan.push_back(PlannedOutput{script + ":" + line + ": " + kind, write->path,
+                                 "the " + kind + " on line " + line + " of " + script, kind, true});
+  }
+  return plan;
+}
 
 int ExitStatusOf(const RunOutcome& outcome) {
   if (outcome.exitCode) return *outcome.exitCode;
@@ -97,6 +120,23 @@ int RunSession(const Options& options, const Program& program) {
     machine.Port().SetPlugged(emu::Stick::B, false);
   }
 
+  const OutputPlanCheck outputsChecked =
+      CheckOutputPlan(PlanOutputs(options, script, programName), options.scriptPath);
+  if (outputsChecked.exitStatus != 0) {
+    PrintLine(outputsChecked.error);
+    return outputsChecked.exitStatus;
+  }
+
+  // The tone log streams into its output from the start.
+  ToneLog toneLog;
+  if (!options.toneLogPath.empty()) {
+    std::string error;
+    if (!toneLog.StreamTo(options.toneLogPath, error)) {
+      PrintLine(programName + ": --tone-log: " + error);
+      return OutputFailedExitStatus;
+    }
+  }
+
   std::string frontEndError;
   std::string frontEndWarning;
   std::unique_ptr<FrontEnd> frontEnd =
@@ -109,7 +149,6 @@ int RunSession(const Options& options, const Program& program) {
   if (!frontEndWarning.empty()) PrintLine(programName + ": " + frontEndWarning);
 
   Outputs outputs(machine, program.name);
-  ToneLog toneLog;
   if (!options.toneLogPath.empty()) toneLog.Attach(machine);
   const emu::TimeNs startNs = machine.NowNs();
   ScheduleScript(machine, script, startNs,
@@ -137,7 +176,10 @@ int RunSession(const Options& options, const Program& program) {
   if (!options.screenshotPath.empty()) {
     outputs.Write(WriteAction{WriteAction::Screenshot, options.screenshotPath});
   }
-  if (!options.toneLogPath.empty()) outputs.WriteText(options.toneLogPath, toneLog.Text());
+  if (!options.toneLogPath.empty()) {
+    std::string error;
+    outputs.Report(toneLog.Finish(error), error);
+  }
   if (outputs.Failed()) return OutputFailedExitStatus;
   return ExitStatusOf(outcome);
 }

@@ -1,12 +1,14 @@
 // The speaker's log: one line per change, "MICROSECONDS on HZ" when it
 // starts sounding or its frequency is set while it sounds, "MICROSECONDS off"
-// when it stops.  Kept in memory and written whole at the end of a run.
+// when it stops.  Streamed to its output as it grows (a little is held back
+// between writes), so a long run takes no more memory than a short one.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "emu/machine.h"
+#include "host/atomic_file.h"
 
 namespace host {
 
@@ -14,11 +16,22 @@ class ToneLog {
  public:
   // Records every speaker change of the machine from now on.
   void Attach(emu::Machine& machine);
+  // Sends the log to path from now on; false with a one-line error.
+  bool StreamTo(const std::string& path, std::string& error);
   void Record(emu::TimeNs atNs, bool on, uint32_t hz);
+  // Lines not yet streamed: the whole log when it is not streamed.
   const std::string& Text() const { return text_; }
+  // Writes what is held back and puts the output in place; false with the
+  // first error the log met.
+  bool Finish(std::string& error);
 
  private:
+  void Flush();
+
   std::string text_;
+  OutputFile output_;
+  bool streaming_ = false;
+  std::string error_;
 };
 
 }  // namespace host

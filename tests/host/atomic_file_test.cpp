@@ -1,22 +1,32 @@
 #include "host/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The user nobody, for what root may do but a user may not.
+constexpr uid_t NobodyId = 65534;
+
 class AtomicFile : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("atomic-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() / ("atomic-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -28,37 +38,211 @@ class AtomicFile : public testing::Test {
     text << file.rdbuf();
     return text.str();
   }
-  size_t Entries() const {
-    return static_cast<size_t>(
-        std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+  static void Put(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  // Everything in the folder, so that a temporary file left behind shows.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+  static mode_t ModeOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode;
   }
 
   fs::path folder_;
 };
 
-TEST_F(AtomicFile, ReplacesTheFileWhole) {
-  const std::string path = (folder_ / "out.json").string();
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomically(path, "first", error)) << error;
-  ASSERT_TRUE(WriteFileAtomically(path, std::string("second\0with a zero", 17), error)) << error;
-  EXPECT_EQ(Read(path), std::string("second\0with a zero", 17));
-  EXPECT_EQ(Entries(), 1u) << "no temporary file stays behind";
+TEST_F(AtomicFile, WritesWhatIsAtThePathAsItsKindAsks) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> prepare;  // in the folder
+    std::string path;                              // what is written, in the folder
+    std::string readBack;                          // where the bytes must show
+    std::set<std::string> entries;                 // the folder afterwards
+  };
+  const Case cases[] = {
+      {"a new file", [](const fs::path&) {}, "out.json", "out.json", {"out.json"}},
+      {"an existing file",
+       [](const fs::path& f) { Put(f / "out.json", "old and longer"); },
+       "out.json",
+       "out.json",
+       {"out.json"}},
+      {"a link to a file stays a link",
+       [](const fs::path& f) {
+         fs::create_directories(f / "real");
+         Put(f / "real" / "out.json", "old");
+         fs::create_symlink("real/out.json", f / "link");
+       },
+       "link",
+       "real/out.json",
+       {"link", "real"}},
+      {"a link to nothing yet creates what it points at",
+       [](const fs::path& f) { fs::create_symlink("later.json", f / "link"); },
+       "link",
+       "later.json",
+       {"link", "later.json"}},
+      {"a link to a link",
+       [](const fs::path& f) {
+         Put(f / "end.json", "old");
+         fs::create_symlink("end.json", f / "middle");
+         fs::create_symlink(f / "middle", f / "first");
+       },
+       "first",
+       "end.json",
+       {"first", "middle", "end.json"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    c.prepare(folder_);
+    std::string error;
+    ASSERT_TRUE(
+        WriteFileAtomically((folder_ / c.path).string(), std::string("new\0data", 8), error))
+        << error;
+    EXPECT_EQ(Read(folder_ / c.readBack), std::string("new\0data", 8));
+    EXPECT_EQ(Entries(), c.entries) << "links stay links, no temporary file stays behind";
+  }
 }
 
-TEST_F(AtomicFile, FailureNamesThePathAndLeavesNothing) {
-  const std::string missingFolder = (folder_ / "missing" / "out.json").string();
-  std::string error;
-  EXPECT_FALSE(WriteFileAtomically(missingFolder, "data", error));
-  EXPECT_NE(error.find(missingFolder), std::string::npos) << error;
+TEST_F(AtomicFile, AReplacedFileKeepsItsMode) {
+  for (const mode_t mode : {0600, 0640, 0755, 0664}) {
+    SCOPED_TRACE(mode);
+    const fs::path path = folder_ / "out.json";
+    Put(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path.string(), "new", error)) << error;
+    EXPECT_EQ(ModeOf(path) & 07777, mode);
+    EXPECT_EQ(Read(path), "new");
+  }
+}
 
-  // A folder in the way: the rename fails after the data is written.
-  const fs::path inTheWay = folder_ / "taken";
-  fs::create_directories(inTheWay / "inside");
-  error.clear();
-  EXPECT_FALSE(WriteFileAtomically(inTheWay.string(), "data", error));
-  EXPECT_NE(error.find(inTheWay.string()), std::string::npos) << error;
-  EXPECT_TRUE(fs::is_directory(inTheWay));
-  EXPECT_EQ(Entries(), 1u) << "the temporary file is removed";
+TEST_F(AtomicFile, AFifoIsWrittenDirectly) {
+  const fs::path fifo = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = Read(fifo); });
+  std::string error;
+  EXPECT_TRUE(WriteFileAtomically(fifo.string(), "through the pipe", error)) << error;
+  reader.join();
+  EXPECT_EQ(received, "through the pipe");
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+  EXPECT_EQ(Entries(), std::set<std::string>{"pipe"});
+}
+
+TEST_F(AtomicFile, RefusalsNameThePathAndChangeNothing) {
+  fs::create_directories(folder_ / "taken" / "inside");
+  const fs::path fifo = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {(folder_ / "missing" / "out.json").string(), "No such file or directory"},
+      {(folder_ / "taken").string(), "Is a directory"},
+      {(folder_ / "taken/").string(), "Is a directory"},
+      {(folder_ / "pipe" / "x").string(), "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(c.path, "data", error));
+    EXPECT_EQ(error, "cannot write '" + c.path + "': " + c.reason);
+    OutputTarget target;
+    error.clear();
+    EXPECT_FALSE(CheckOutput(c.path, target, error));
+    EXPECT_EQ(error, "cannot write '" + c.path + "': " + c.reason);
+  }
+  EXPECT_TRUE(fs::is_directory(folder_ / "taken" / "inside"));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"taken", "pipe"}));
+}
+
+TEST_F(AtomicFile, CheckingOpensNothing) {
+  // A FIFO without a reader would block an open; a file would be emptied.
+  const fs::path fifo = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Put(folder_ / "kept.json", "kept");
+  struct Case {
+    std::string name;
+    OutputTarget::Kind kind;
+  };
+  for (const Case& c :
+       {Case{"pipe", OutputTarget::Stream}, Case{"kept.json", OutputTarget::RegularFile},
+        Case{"new.json", OutputTarget::NewFile}}) {
+    OutputTarget target;
+    std::string error;
+    ASSERT_TRUE(CheckOutput((folder_ / c.name).string(), target, error)) << error;
+    EXPECT_EQ(target.kind, c.kind) << c.name;
+  }
+  EXPECT_EQ(Read(folder_ / "kept.json"), "kept");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"pipe", "kept.json"}));
+}
+
+// Runs body in a child process as the user nobody (when the tests run as
+// root) and returns its exit status.
+int AsAUser(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)) ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(AtomicFile, AFileTheUserMayNotWriteIsRefusedAndKept) {
+  // The folder is open to all, so that only the file's own mode refuses.
+  ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);
+  const fs::path readOnly = folder_ / "read-only.json";
+  Put(readOnly, "precious");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  const fs::path closedFolder = folder_ / "closed";
+  fs::create_directories(closedFolder);
+  Put(closedFolder / "out.json", "kept");
+  ASSERT_EQ(::chmod((closedFolder / "out.json").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(closedFolder.c_str(), 0555), 0);
+  for (const fs::path& path : {readOnly, closedFolder / "out.json", closedFolder / "new.json"}) {
+    SCOPED_TRACE(path);
+    const int status = AsAUser([&] {
+      std::string error;
+      if (WriteFileAtomically(path.string(), "overwritten", error)) return 1;
+      if (error == "cannot write '" + path.string() + "': Permission denied") return 0;
+      return 2;
+    });
+    EXPECT_EQ(status, 0) << "1: written, 2: another message";
+  }
+  EXPECT_EQ(Read(readOnly), "precious");
+  EXPECT_EQ(ModeOf(readOnly) & 07777, 0444u);
+  EXPECT_EQ(Read(closedFolder / "out.json"), "kept");
+  ASSERT_EQ(::chmod(closedFolder.c_str(), 0755), 0);
+}
+
+TEST_F(AtomicFile, ParallelWritersLeaveOneWholeFile) {
+  const fs::path path = folder_ / "out.json";
+  std::vector<std::thread> writers;
+  for (char letter = 'a'; letter < 'a' + 8; ++letter) {
+    writers.emplace_back([&path, letter] {
+      std::string error;
+      for (int round = 0; round < 20; ++round) {
+        EXPECT_TRUE(WriteFileAtomically(path.string(), std::string(100000, letter), error))
+            << error;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  const std::string text = Read(path);
+  ASSERT_EQ(text.size(), 100000u);
+  EXPECT_EQ(text.find_first_not_of(text[0]), std::string::npos) << "one writer's whole bytes";
+  EXPECT_EQ(Entries(), std::set<std::string>{"out.json"});
 }
 
 }  // namespace
