@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "emu/video/text_cells.h"
 #include "host/atomic_file.h"
 #include "host/png_encoder.h"
 
@@ -13,13 +14,6 @@ constexpr int TextColourCount = 16;
 constexpr int PaletteLimit = 256;
 // A colour count of 256 does not fit the mode table's byte.
 constexpr int FullPaletteCount = 256;
-// Nine-dot cells repeat the eighth column for the line-drawing characters so
-// that their lines join.
-constexpr uint8_t LineDrawingFirst = 0xC0;
-constexpr uint8_t LineDrawingLast = 0xDF;
-// On a monochrome screen foreground colour 1 is underlined.
-constexpr uint8_t MonoUnderlineMask = 0x77;
-constexpr uint8_t MonoUnderline = 0x01;
 
 void FillPalette(const emu::Video& video, IndexedImage& image, int count) {
   image.palette.clear();
@@ -47,38 +41,17 @@ IndexedImage RenderGraphics(const emu::Video& video, const emu::VideoMode& mode)
 }
 
 IndexedImage RenderText(const emu::Video& video, const emu::VideoMode& mode) {
-  const emu::Font& font = video.CellFont();
-  const int cellWidth = mode.cellWidth;
-  const int cellHeight = mode.cellHeight;
   IndexedImage image;
-  image.width = mode.columns * cellWidth;
-  image.height = mode.rows * cellHeight;
+  image.width = mode.columns * mode.cellWidth;
+  image.height = mode.rows * mode.cellHeight;
   image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
   for (int row = 0; row < mode.rows; ++row) {
     for (int column = 0; column < mode.columns; ++column) {
-      const uint8_t character = video.TextCharacter(row, column);
-      const uint8_t attribute = video.TextAttribute(row, column);
-      const uint8_t foreground = attribute & 0x0F;
-      // Bit 7 blinks; a still image shows the character in its on phase.
-      const uint8_t background = (attribute >> 4) & 0x07;
-      const uint8_t* glyph = font.Glyph(character);
-      const bool underline = mode.monochrome && (attribute & MonoUnderlineMask) == MonoUnderline;
-      const bool extendsRight = character >= LineDrawingFirst && character <= LineDrawingLast;
-      for (int line = 0; line < cellHeight; ++line) {
-        const uint8_t bits = line < font.height ? glyph[line] : 0;
-        uint8_t* out = &image.pixels[static_cast<size_t>(row * cellHeight + line) * image.width +
-                                     column * cellWidth];
-        for (int dot = 0; dot < cellWidth; ++dot) {
-          bool lit = false;
-          if (dot < 8) {
-            lit = (bits & (0x80 >> dot)) != 0;
-          } else {
-            lit = extendsRight && (bits & 0x01) != 0;
-          }
-          if (underline && line == cellHeight - 1) lit = true;
-          out[dot] = lit ? foreground : background;
-        }
-      }
+      // A still image shows blinking characters in their visible phase.
+      emu::DrawTextCell(video, row, column, true,
+                        &image.pixels[static_cast<size_t>(row * mode.cellHeight) * image.width +
+                                      column * mode.cellWidth],
+                        image.width);
     }
   }
   FillPalette(video, image, TextColourCount);

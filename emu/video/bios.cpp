@@ -41,6 +41,7 @@ enum Function : uint8_t {
   ReadPixelFunction = 0x0D,
   TeletypeFunction = 0x0E,
   GetModeFunction = 0x0F,
+  PaletteFunction = 0x10,
   FontFunction = 0x11,
   AlternateSelectFunction = 0x12,
   DisplayCombinationFunction = 0x1A,
@@ -49,6 +50,7 @@ enum Function : uint8_t {
 };
 
 constexpr uint8_t KeepMemoryBit = 0x80;
+constexpr uint8_t BlinkSubfunction = 0x03;
 constexpr uint8_t ModeNumberMask = 0x7F;
 
 // 0040:0087, EGA and VGA: video memory in bits 5-6, bit 1 a monochrome monitor.
@@ -146,6 +148,9 @@ void Video::Service(pc::Registers& r) {
     case GetModeFunction:
       GetMode(r);
       break;
+    case PaletteFunction:
+      SelectBlinkOrIntensity(r);
+      break;
     case FontFunction:
       FontInformation(r);
       break;
@@ -164,6 +169,25 @@ void Video::Service(pc::Registers& r) {
     default:
       break;
   }
+}
+
+void Video::SelectBlinkOrIntensity(pc::Registers& r) {
+  // Of the palette services only AL=03h: BL=0 turns attribute bit 7 into
+  // background intensity, BL=1 back into blinking.  The BIOS keeps the choice
+  // in its copy of the mode control register.
+  const bool egaClass = spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga ||
+                        spec_.adapter == AdapterType::Mcga;
+  if (!egaClass || pc::LowByte(r.ax) != BlinkSubfunction) return;
+  const uint8_t control = machine_.Peek(bda::Segment, BdaModeSelect);
+  const bool blink = pc::LowByte(r.bx) != 0;
+  machine_.Poke(
+      bda::Segment, BdaModeSelect,
+      static_cast<uint8_t>(blink ? control | ModeSelectBlink : control & ~ModeSelectBlink));
+  Changed();
+}
+
+bool Video::BlinkEnabled() const {
+  return (machine_.Peek(bda::Segment, BdaModeSelect) & ModeSelectBlink) != 0;
 }
 
 bool Video::SetUpStartScreen(uint8_t mode, uint8_t attribute, std::string_view promptLine) {

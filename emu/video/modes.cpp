@@ -23,6 +23,8 @@
 //
 // Text cells are 8 lines high on the CGA and on an EGA with a 200-line colour
 // monitor, 14 on the MDA, the Hercules card and other EGAs, 16 on VGA and MCGA.
+// They are 9 dots wide in mode 7 on every adapter that has it, and in the
+// VGA's 40- and 80-column colour text modes; 8 elsewhere.
 #include <cassert>
 
 #include "emu/bios_data.h"
@@ -116,6 +118,11 @@ uint8_t TextCellHeight(const MachineSpec& model) {
   }
 }
 
+uint8_t TextCellWidth(const MachineSpec& model, uint8_t mode) {
+  if (mode == ModeMonoText || model.adapter == AdapterType::Vga) return 9;
+  return 8;
+}
+
 // The CGA's mode control register value for modes 0-7, kept at 0040:0065.
 constexpr uint8_t CgaModeSelect[8] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E, 0x29};
 constexpr uint8_t CgaPaletteDefault = 0x30;
@@ -127,7 +134,10 @@ std::optional<VideoMode> Video::ModeFor(uint8_t number) const {
   if (!Offers(spec_, number)) return std::nullopt;
   for (VideoMode mode : BaseModes) {
     if (mode.number != number) continue;
-    if (!mode.graphics) mode.cellHeight = TextCellHeight(spec_);
+    if (!mode.graphics) {
+      mode.cellHeight = TextCellHeight(spec_);
+      mode.cellWidth = TextCellWidth(spec_, number);
+    }
     // Mode 10h needs more than 64 KB for its four planes; with 64 KB two
     // planes pair up and four colours remain.
     if (number == ModeEga350 && spec_.videoMemoryKB <= 64) mode.colourCount = 4;

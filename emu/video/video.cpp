@@ -3,6 +3,7 @@
 
 #include "emu/bios_data.h"
 #include "emu/machine.h"
+#include "emu/machines.h"
 #include "emu/video/layout.h"
 
 namespace emu {
@@ -21,9 +22,29 @@ constexpr Rgb StandardColours[16] = {
 // Modes 4 and 5 start with the high-intensity cyan, magenta and white palette.
 constexpr Rgb CgaFourColours[4] = {
     {0x00, 0x00, 0x00}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}};
+// A monochrome monitor shows three levels: black, video and intense video.
+constexpr Rgb MonoBlack = {0x00, 0x00, 0x00};
+constexpr Rgb MonoNormal = {0xAA, 0xAA, 0xAA};
+constexpr Rgb MonoIntense = {0xFF, 0xFF, 0xFF};
 // Mode 0Fh: black, video, blinking video, intense video.
-constexpr Rgb MonoFourColours[4] = {
-    {0x00, 0x00, 0x00}, {0xAA, 0xAA, 0xAA}, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
+constexpr Rgb MonoFourColours[4] = {MonoBlack, MonoNormal, MonoNormal, MonoIntense};
+constexpr uint8_t IntensityBit = 0x08;
+constexpr uint8_t ColourBits = 0x07;
+
+// Mode 7's colour numbers on the monochrome monitor: 0 and 8 black, 1 to 7
+// video, 9 to 15 intense video.
+Rgb MonoTextColour(uint8_t index) {
+  if ((index & ColourBits) == 0) return MonoBlack;
+  return (index & IntensityBit) ? MonoIntense : MonoNormal;
+}
+
+// A VGA with a monochrome analog monitor sums each colour to one grey,
+// weighting red, green and blue 30, 59 and 11 percent in its 6-bit DAC.
+Rgb SummedToGrey(Rgb colour) {
+  const int dac = (77 * (colour.r >> 2) + 151 * (colour.g >> 2) + 28 * (colour.b >> 2) + 0x80) >> 8;
+  const auto level = static_cast<uint8_t>((dac << 2) | (dac >> 4));
+  return {level, level, level};
+}
 
 // Status register bits: display enable off (horizontal retrace) and vertical
 // retrace, at the timing of a 60 Hz, 262-line frame.
@@ -75,22 +96,28 @@ const Font& Video::CellFont() const {
 }
 
 Rgb Video::PaletteColour(uint8_t index) const {
-  if (mode_.graphics) {
-    switch (mode_.colourCount) {
-      case 2:
-        return (index & 1) ? StandardColours[15] : StandardColours[0];
-      case 4:
-        return mode_.monochrome ? MonoFourColours[index & 3] : CgaFourColours[index & 3];
-      case 16:
-        return StandardColours[index & 0x0F];
-      default:
-        break;
-    }
-    if (index < 16) return StandardColours[index];
-    // The rest of the 256 colours as a grey ramp: enough to tell them apart.
-    return {index, index, index};
+  const Rgb colour = AdapterColour(index);
+  return spec_.monitor == MonitorType::AnalogMono ? SummedToGrey(colour) : colour;
+}
+
+Rgb Video::AdapterColour(uint8_t index) const {
+  if (!mode_.graphics) {
+    return mode_.monochrome ? MonoTextColour(index) : StandardColours[index & 0x0F];
   }
-  return StandardColours[index & 0x0F];
+  switch (mode_.colourCount) {
+    case 2:
+      if (mode_.monochrome) return (index & 1) ? MonoNormal : MonoBlack;
+      return (index & 1) ? StandardColours[15] : StandardColours[0];
+    case 4:
+      return mode_.monochrome ? MonoFourColours[index & 3] : CgaFourColours[index & 3];
+    case 16:
+      return StandardColours[index & 0x0F];
+    default:
+      break;
+  }
+  if (index < 16) return StandardColours[index];
+  // The rest of the 256 colours as a grey ramp: enough to tell them apart.
+  return {index, index, index};
 }
 
 uint64_t Video::ChangeCount() const {

@@ -33,7 +33,7 @@ struct VideoMode {
   uint8_t rows;
   uint8_t colourCount;  // 2, 4, 16 or 256 in graphics modes; 16 in text modes
   uint8_t cellHeight;   // scan lines of a character cell
-  uint8_t cellWidth;    // pixels of a character cell (8, or 9 on Hercules)
+  uint8_t cellWidth;    // dots of a character cell: 8, or 9 (mode 7, VGA text, Hercules)
   bool monochrome;      // text at B000:0000
 };
 
@@ -76,8 +76,12 @@ class Video {
   uint8_t CursorEndLine() const;
   // The font of text cells in the current mode.
   const Font& CellFont() const;
-  // The colour a pixel value or a text attribute's colour nibble shows.
+  // The colour a pixel value or a text attribute's colour nibble shows on the
+  // monitor: greys on a monochrome one.
   Rgb PaletteColour(uint8_t index) const;
+  // Whether attribute bit 7 blinks the character (else it brightens the
+  // background), as INT 10h AX=1003h chose.
+  bool BlinkEnabled() const;
   // Increases on every change of what the screen shows.
   uint64_t ChangeCount() const;
 
@@ -85,6 +89,9 @@ class Video {
   void WritePort(uint16_t port, uint8_t value);
 
  private:
+  // The colour before a monochrome analog monitor turns it to grey.
+  Rgb AdapterColour(uint8_t index) const;
+
   // ---- Modes (modes.cpp) ----------------------------------------------
   // This adapter's version of a BIOS mode; nullopt when it cannot show it.
   std::optional<VideoMode> ModeFor(uint8_t number) const;
@@ -124,6 +131,7 @@ class Video {
   void WritePixel(pc::Registers& r);
   void ReadPixel(pc::Registers& r);
   void GetMode(pc::Registers& r);
+  void SelectBlinkOrIntensity(pc::Registers& r);
   void FontInformation(pc::Registers& r);
   void EgaInformation(pc::Registers& r);
   void DisplayCombination(pc::Registers& r);

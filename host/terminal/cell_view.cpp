@@ -4,14 +4,12 @@
 #include <array>
 
 #include "emu/video/font.h"
+#include "emu/video/text_cells.h"
 
 namespace host {
 
 namespace {
 
-constexpr uint8_t BlinkBit = 0x80;
-constexpr uint8_t MonoUnderlineMask = 0x77;
-constexpr uint8_t MonoUnderline = 0x01;
 constexpr int BrailleColumns = 2;
 constexpr int BrailleRows = 4;
 constexpr int CountedColours = 16;
@@ -73,13 +71,14 @@ TermCell BrailleCell(const emu::Video& video, int x0, int x1, int y0, int y1) {
 }
 
 TermCell TextCell(const emu::Video& video, const emu::VideoMode& mode, int row, int column) {
-  const uint8_t attribute = video.TextAttribute(row, column);
+  const emu::CellLook look =
+      emu::LookOfAttribute(mode, video.BlinkEnabled(), video.TextAttribute(row, column));
   TermCell cell;
   cell.character = Printable(video.TextCharacter(row, column));
-  cell.foreground = video.PaletteColour(attribute & 0x0F);
-  cell.background = video.PaletteColour((attribute >> 4) & 0x07);
-  cell.blink = (attribute & BlinkBit) != 0;
-  cell.underline = mode.monochrome && (attribute & MonoUnderlineMask) == MonoUnderline;
+  cell.foreground = video.PaletteColour(look.foreground);
+  cell.background = video.PaletteColour(look.background);
+  cell.blink = look.blinks;
+  cell.underline = look.underline;
   return cell;
 }
 

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "emu/video/text_cells.h"
 #include "host/screenshot.h"
 
 namespace host {
 
 namespace {
 
-constexpr uint8_t BlinkBit = 0x80;
-constexpr uint8_t BackgroundMask = 0x07;
-constexpr uint8_t ForegroundMask = 0x0F;
 // The BIOS keeps cursor shapes in CGA terms (8-line cells); adapters with
 // taller cells scale them, as the EGA and VGA BIOSes do.
 constexpr int CgaCellHeight = 8;
@@ -34,13 +32,23 @@ void FillCellLines(Frame& frame, const emu::VideoMode& mode, int row, int column
 
 void DrawTextOverlays(const emu::Video& video, const emu::VideoMode& mode, BlinkPhase phase,
                       const std::vector<uint32_t>& colours, Frame& frame) {
+  const bool blinkEnabled = video.BlinkEnabled();
   if (!phase.textOn) {
+    std::vector<uint8_t> cell(static_cast<size_t>(mode.cellWidth) * mode.cellHeight);
     for (int row = 0; row < mode.rows; ++row) {
       for (int column = 0; column < mode.columns; ++column) {
-        const uint8_t attribute = video.TextAttribute(row, column);
-        if ((attribute & BlinkBit) == 0) continue;
-        FillCellLines(frame, mode, row, column, 0, mode.cellHeight - 1,
-                      colours[(attribute >> 4) & BackgroundMask]);
+        if (!emu::LookOfAttribute(mode, blinkEnabled, video.TextAttribute(row, column)).blinks) {
+          continue;
+        }
+        emu::DrawTextCell(video, row, column, false, cell.data(), mode.cellWidth);
+        for (int line = 0; line < mode.cellHeight; ++line) {
+          uint32_t* out =
+              &frame.pixels[static_cast<size_t>(row * mode.cellHeight + line) * frame.width +
+                            column * mode.cellWidth];
+          for (int dot = 0; dot < mode.cellWidth; ++dot) {
+            out[dot] = colours[cell[static_cast<size_t>(line) * mode.cellWidth + dot]];
+          }
+        }
       }
     }
   }
@@ -55,8 +63,9 @@ void DrawTextOverlays(const emu::Video& video, const emu::VideoMode& mode, Blink
     first = first * mode.cellHeight / CgaCellHeight;
     last = (last + 1) * mode.cellHeight / CgaCellHeight - 1;
   }
-  const uint8_t attribute = video.TextAttribute(row, column);
-  FillCellLines(frame, mode, row, column, first, last, colours[attribute & ForegroundMask]);
+  const emu::CellLook look =
+      emu::LookOfAttribute(mode, blinkEnabled, video.TextAttribute(row, column));
+  FillCellLines(frame, mode, row, column, first, last, colours[look.foreground]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/screenshot.h"
 #include "trimscope_fixture.h"
 
 namespace trimscope_testing {
@@ -71,6 +72,40 @@ TEST(TrimscopeButtons, ScreenIsClearedInTheStartUpColoursAndLabelsFollowTheButto
     const Screen& screen = pc.Shot(c.shot);
     ExpectLabel(screen, 12, "Button 1", c.button1);
     ExpectLabel(screen, 13, "Button 2", c.button2);
+  }
+}
+
+TEST(TrimscopeButtons, LabelsOnMonochromeMonitorsAreGreysThatTellTheButtonsApart) {
+  for (const char* machine : {"ega-mono", "vga-mono"}) {
+    SCOPED_TRACE(machine);
+    TrimscopePc pc(machine);
+    pc.Schedule(
+        "at 300 key space\n"
+        "at 410 button a1 down\n");
+    EXPECT_FALSE(pc.Run(Ms(500)).exitCode.has_value());
+    ExpectLabel(pc.final, 12, "Button 1", Pressed);
+    ExpectLabel(pc.final, 13, "Button 2", Released);
+    const host::IndexedImage shot = host::RenderScreen(pc.machine.Display());
+    const emu::VideoMode& mode = pc.machine.Display().Mode();
+    // The colours of the two labels' cells, which hold every pixel of the
+    // label and its background.
+    auto coloursOf = [&](int row) {
+      std::set<int> greys;
+      for (int y = (row - 1) * mode.cellHeight; y < row * mode.cellHeight; ++y) {
+        for (int x = 35 * mode.cellWidth; x < 43 * mode.cellWidth; ++x) {
+          const emu::Rgb colour =
+              shot.palette.at(shot.pixels[static_cast<size_t>(y) * shot.width + x]);
+          EXPECT_TRUE(colour.r == colour.g && colour.g == colour.b) << "not a grey";
+          greys.insert(colour.r);
+        }
+      }
+      return greys;
+    };
+    const std::set<int> pressed = coloursOf(12);
+    const std::set<int> released = coloursOf(13);
+    EXPECT_EQ(pressed.size(), 2u);
+    EXPECT_EQ(released.size(), 2u);
+    EXPECT_NE(pressed, released);
   }
 }
 
