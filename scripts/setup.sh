@@ -6,14 +6,15 @@
 #   setup.sh [--tests] [CMAKE_ARGS...]
 #
 # Without --tests: what building and running both programs need
-# (scripts/packages.txt), and a build of the programs alone.  With --tests:
+# (scripts/packages.txt), and a build of the programs alone (also as DOS
+# .COM files).  With --tests:
 # also what the tests and benchmarks need (scripts/test-packages.txt), and a
 # build of everything.  Other arguments go to cmake's configure step.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 lists=("$root/scripts/packages.txt")
-targets=(--target trimscope stickmon)
+targets=(--target trimscope stickmon trimscope_com stickmon_com)
 configure=()
 if [ "${1:-}" = "--tests" ]; then
   shift
