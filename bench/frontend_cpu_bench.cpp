@@ -24,7 +24,7 @@
 #include "host/frontend.h"
 #include "host/pacer.h"
 #include "host/pacing.h"
-#include "host/run.h"
+#include "host/program_run.h"
 #include "host/window/window_frontend.h"
 #include "stickmon/stickmon.h"
 
@@ -54,10 +54,11 @@ struct Figures {
 // Runs stickmon paced behind a front end: an idle stretch for the CPU
 // figure, then moves (move(k) changes the stick, changed() tells whether
 // the screen shows it) timed from the move to the change.
-Figures Measure(host::FrontEnd& frontEnd, emu::Machine& machine,
+Figures Measure(host::FrontEnd& frontEnd, host::ProgramRun& run,
                 const std::function<void(int)>& move, const std::function<bool()>& changed,
                 const std::function<void()>& leave) {
   Figures figures;
+  emu::Machine& machine = run.Machine();
   host::Pacer pacer(machine.NowNs());
   host::SchedulePacing(machine, pacer, &frontEnd);
   double cpuStart = 0;
@@ -91,8 +92,7 @@ Figures Measure(host::FrontEnd& frontEnd, emu::Machine& machine,
   };
   machine.ScheduleAt(movesAtMs * emu::NsPerMs, watch);
   machine.ScheduleAt((movesAtMs + Moves * MoveSpacingMs) * emu::NsPerMs, leave);
-  host::RunProgram(machine, StickmonMain,
-                   (movesAtMs + Moves * MoveSpacingMs + 2000) * emu::NsPerMs);
+  run.Run(StickmonMain, (movesAtMs + Moves * MoveSpacingMs + 2000) * emu::NsPerMs);
   frontEnd.Finish(machine);
   for (const double d : delays) {
     figures.delayMeanMs += d / delays.size();
@@ -131,8 +131,7 @@ void BM_StickmonInWindow(benchmark::State& state) {
     SDL_InitSubSystem(SDL_INIT_JOYSTICK);
     const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 0);
     SDL_Joystick* stick = SDL_JoystickOpen(device);
-    emu::Machine machine(*emu::FindMachine("vga"));
-    host::PrepareStartScreen(machine, 3, 0x07, "stickmon");
+    host::ProgramRun run(*emu::FindMachine("vga"), "stickmon", 3, 0x07);
     std::string error;
     std::string warning;
     std::unique_ptr<host::FrontEnd> window = host::OpenFrontEnd(
@@ -143,7 +142,7 @@ void BM_StickmonInWindow(benchmark::State& state) {
     }
     uint64_t presentsBefore = 0;
     const Figures figures = Measure(
-        *window, machine,
+        *window, run,
         [&](int k) {
           presentsBefore = host::StatsOf(*window).presents;
           SDL_JoystickSetVirtualAxis(stick, 0, static_cast<Sint16>(k % 2 == 0 ? -20000 : 20000));
@@ -185,8 +184,7 @@ void BM_StickmonInTerminal(benchmark::State& state) {
         outputBytes += static_cast<uint64_t>(got);
       }
     });
-    emu::Machine machine(*emu::FindMachine("vga"));
-    host::PrepareStartScreen(machine, 3, 0x07, "stickmon");
+    host::ProgramRun run(*emu::FindMachine("vga"), "stickmon", 3, 0x07);
     std::string error;
     std::string warning;
     host::JoystickChoice mouse;
@@ -200,7 +198,7 @@ void BM_StickmonInTerminal(benchmark::State& state) {
         if (write(master, bytes.data(), bytes.size()) < 0) return;
       };
       figures = Measure(
-          *terminal, machine,
+          *terminal, run,
           [&](int k) {
             // Let the output of the last change settle, then move the mouse.
             bytesBefore = outputBytes.load();

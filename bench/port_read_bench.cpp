@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "emu/machine.h"
-#include "host/run.h"
+#include "host/program_run.h"
 #include "pc/pc.h"
 
 namespace {
@@ -48,10 +48,10 @@ void PollingProgram(benchmark::State& state) {
   double virtualSeconds = 0;
   double hostSeconds = 0;
   for (auto _ : state) {
-    emu::Machine machine(*emu::FindMachine("vga"));
-    host::PrepareStartScreen(machine, 3, 0x07, "bench");
+    host::ProgramRun run(*emu::FindMachine("vga"), "bench", 3, 0x07);
+    const emu::Machine& machine = run.Machine();
     const auto started = std::chrono::steady_clock::now();
-    const host::RunOutcome outcome = host::RunProgram(machine, PollForever, ProgramRunNs);
+    const host::RunOutcome outcome = run.Run(PollForever, ProgramRunNs);
     hostSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (outcome.stopped != emu::StopReason::TimedOut)

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/atomic_file.h"
+#include "host/screen_text.h"
 
 namespace host {
 
@@ -31,28 +32,14 @@ void AppendUtf8(std::string& text, char32_t codePoint) {
 Json Document(const emu::Machine& machine, std::string_view programName) {
   const emu::Video& video = machine.Display();
   const emu::VideoMode& mode = video.Mode();
+  const ScreenText screen = ReadScreenText(video);
   Json text = Json::array();
-  Json attributes = Json::array();
-  for (int row = 0; row < mode.rows; ++row) {
+  for (const std::string& row : screen.rows) {
     std::string line;
-    Json rowAttributes = Json::array();
-    for (int column = 0; column < mode.columns; ++column) {
-      uint8_t character = 0;
-      uint8_t attribute = 0;
-      if (mode.graphics) {
-        const emu::GraphicsCell cell = video.ReadGraphicsCell(row, column);
-        character = cell.character;
-        attribute = cell.kind == emu::GraphicsCell::Character ? cell.colour : 0;
-      } else {
-        character = video.TextCharacter(row, column);
-        attribute = video.TextAttribute(row, column);
-      }
-      line += Cp437ToUtf8(character);
-      rowAttributes.push_back(attribute);
-    }
-    text.push_back(line);
-    attributes.push_back(rowAttributes);
+    for (const char character : row) line += Cp437ToUtf8(static_cast<uint8_t>(character));
+    text.push_back(std::move(line));
   }
+  Json attributes = screen.attributes;
 
   Json document;
   document["program"] = programName;

@@ -12,10 +12,10 @@
 #include "host/output_plan.h"
 #include "host/pacer.h"
 #include "host/pacing.h"
+#include "host/program_run.h"
 #include "host/safe_text.h"
 #include "host/screenshot.h"
 #include "host/script.h"
-#include "host/script_schedule.h"
 #include "host/tone_log.h"
 
 namespace host {
@@ -109,8 +109,11 @@ int RunSession(const Options& options, const Program& program) {
     }
   }
 
-  emu::Machine machine(*options.machine);
-  if (!PrepareStartScreen(machine, options.startMode, options.startAttribute, program.name)) {
+  ProgramRun run(*options.machine, program.name, options.startMode, options.startAttribute);
+  emu::Machine& machine = run.Machine();
+  // The tone log streams what it needs; the run keeps no list of its own.
+  run.RecordTones(false);
+  if (!run.Prepared()) {
     PrintLine(programName + ": --start-mode: machine " + std::string(options.machine->name) +
               " cannot show video mode " + HexByte(options.startMode));
     return UsageExitStatus;
@@ -149,10 +152,11 @@ int RunSession(const Options& options, const Program& program) {
   if (!frontEndWarning.empty()) PrintLine(programName + ": " + frontEndWarning);
 
   Outputs outputs(machine, program.name);
-  if (!options.toneLogPath.empty()) toneLog.Attach(machine);
+  if (!options.toneLogPath.empty()) {
+    run.OnTone([&toneLog](const ToneChange& c) { toneLog.Record(c.atNs, c.on, c.hz); });
+  }
   const emu::TimeNs startNs = machine.NowNs();
-  ScheduleScript(machine, script, startNs,
-                 [&outputs](const WriteAction& action) { outputs.Write(action); });
+  run.Schedule(script, [&outputs](const WriteAction& action) { outputs.Write(action); });
 
   std::unique_ptr<Pacer> pacer;
   if (RunIsPaced(options, frontEnd != nullptr)) {
@@ -169,7 +173,7 @@ int RunSession(const Options& options, const Program& program) {
   // The front end shows the start-up screen and sets the sticks (a joystick
   // that is not there is unplugged) before the program's first look at them.
   if (frontEnd) frontEnd->Sync(machine);
-  const RunOutcome outcome = RunProgram(machine, program.entry, stopAtNs);
+  const RunOutcome outcome = run.Run(program.entry, stopAtNs);
   if (frontEnd) frontEnd->Finish(machine);
 
   if (!options.dumpPath.empty()) outputs.Write(WriteAction{WriteAction::Dump, options.dumpPath});

@@ -7,12 +7,6 @@ namespace {
 constexpr size_t FlushBytes = 4096;
 }  // namespace
 
-void ToneLog::Attach(emu::Machine& machine) {
-  machine.Clock().onSpeakerChange = [this](emu::TimeNs atNs, bool on, uint32_t hz) {
-    Record(atNs, on, hz);
-  };
-}
-
 bool ToneLog::StreamTo(const std::string& path, std::string& error) {
   streaming_ = output_.Open(path, error);
   return streaming_;

@@ -12,10 +12,15 @@
 
 namespace host {
 
+// One change of the speaker.
+struct ToneChange {
+  emu::TimeNs atNs;
+  bool on;
+  uint32_t hz;
+};
+
 class ToneLog {
  public:
-  // Records every speaker change of the machine from now on.
-  void Attach(emu::Machine& machine);
   // Sends the log to path from now on; false with a one-line error.
   bool StreamTo(const std::string& path, std::string& error);
   void Record(emu::TimeNs atNs, bool on, uint32_t hz);

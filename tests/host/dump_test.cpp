@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/run.h"
+#include "tests/support/program_pc.h"
 
 namespace host {
 namespace {
@@ -47,9 +47,10 @@ void SpinForever() {
 }
 
 TEST(Dump, TextScreenFieldsInOrder) {
-  emu::Machine machine(*emu::FindMachine("vga"));
-  ASSERT_TRUE(PrepareStartScreen(machine, 3, 0x1E, "dumptest"));
-  ASSERT_EQ(RunProgram(machine, WriteABlock, emu::NeverNs).exitCode, 2);
+  harness::ProgramPc pc("dumptest", "vga", 3, 0x1E);
+  ASSERT_TRUE(pc.prepared);
+  ASSERT_EQ(pc.Run(WriteABlock, emu::NeverNs).exitCode, 2);
+  const emu::Machine& machine = pc.machine;
 
   const std::string text = ScreenDump(machine, "dumptest");
   const Json dump = Json::parse(text);
@@ -88,9 +89,10 @@ TEST(Dump, TextScreenFieldsInOrder) {
 }
 
 TEST(Dump, GraphicsCellsReadAsCharactersBlanksOrQuestionMarks) {
-  emu::Machine machine(*emu::FindMachine("cga"));
-  ASSERT_TRUE(PrepareStartScreen(machine, 6, 0x07, "dumptest"));
-  ASSERT_EQ(RunProgram(machine, DrawACharacterAndAPixel, emu::NeverNs).exitCode, 0);
+  harness::ProgramPc pc("dumptest", "cga", 6);
+  ASSERT_TRUE(pc.prepared);
+  ASSERT_EQ(pc.Run(DrawACharacterAndAPixel, emu::NeverNs).exitCode, 0);
+  const emu::Machine& machine = pc.machine;
 
   const Json dump = Json::parse(ScreenDump(machine, "dumptest"));
   EXPECT_EQ(dump["video"], Json::parse(R"({"mode":6,"graphics":true,"width":640,"height":200,
@@ -104,11 +106,12 @@ TEST(Dump, GraphicsCellsReadAsCharactersBlanksOrQuestionMarks) {
 }
 
 TEST(Dump, WhileTheProgramRunsItHasNotEnded) {
-  emu::Machine machine(*emu::FindMachine("vga"));
-  ASSERT_TRUE(PrepareStartScreen(machine, 3, 0x07, "dumptest"));
+  harness::ProgramPc pc("dumptest", "vga", 3);
+  ASSERT_TRUE(pc.prepared);
+  emu::Machine& machine = pc.machine;
   std::string during;
   machine.ScheduleAt(5 * emu::NsPerMs, [&] { during = ScreenDump(machine, "dumptest"); });
-  const RunOutcome outcome = RunProgram(machine, SpinForever, 10 * emu::NsPerMs);
+  const RunOutcome outcome = pc.Run(SpinForever, 10 * emu::NsPerMs);
   EXPECT_EQ(outcome.stopped, emu::StopReason::TimedOut);
 
   const Json dump = Json::parse(during);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/run.h"
+#include "tests/support/program_pc.h"
 #include "tests/support/run_executable.h"
 
 namespace host {
@@ -163,9 +163,10 @@ void PlotTwoPixels() {
 }
 
 TEST(Screenshot, GraphicsModeAtNativeResolution) {
-  emu::Machine machine(*emu::FindMachine("vga"));
-  ASSERT_TRUE(PrepareStartScreen(machine, 0x12, 0x07, "shot"));
-  ASSERT_EQ(RunProgram(machine, PlotTwoPixels, emu::NeverNs).exitCode, 0);
+  harness::ProgramPc pc("shot", "vga", 0x12);
+  ASSERT_TRUE(pc.prepared);
+  ASSERT_EQ(pc.Run(PlotTwoPixels, emu::NeverNs).exitCode, 0);
+  const emu::Machine& machine = pc.machine;
   const auto folder = testing_support::FreshFolder("screenshot");
   const std::string path = (folder / "screen.png").string();
   std::string error;
@@ -188,8 +189,9 @@ TEST(Screenshot, GraphicsModeAtNativeResolution) {
 }
 
 TEST(Screenshot, TextModeDrawnWithTheFontInTheAttributesColours) {
-  emu::Machine machine(*emu::FindMachine("vga"));
-  ASSERT_TRUE(PrepareStartScreen(machine, 3, 0x1E, "shot"));
+  harness::ProgramPc pc("shot", "vga", 3, 0x1E);
+  ASSERT_TRUE(pc.prepared);
+  const emu::Machine& machine = pc.machine;
   const emu::VideoMode& mode = machine.Display().Mode();
   std::string png;
   std::string error;

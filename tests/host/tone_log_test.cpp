@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/run.h"
+#include "host/program_run.h"
 
 namespace host {
 namespace {
@@ -32,10 +32,10 @@ TEST(ToneLog, LinesInMicroseconds) {
 }
 
 TEST(ToneLog, RecordsTheSpeakerOfARun) {
-  emu::Machine machine(*emu::FindMachine("vga"));
+  ProgramRun run(*emu::FindMachine("vga"), "tonetest", 3, 0x07);
   ToneLog log;
-  log.Attach(machine);
-  ASSERT_EQ(RunProgram(machine, BeepOnce, emu::NeverNs).exitCode, 0);
+  run.OnTone([&log](const ToneChange& c) { log.Record(c.atNs, c.on, c.hz); });
+  ASSERT_EQ(run.Run(BeepOnce, emu::NeverNs).exitCode, 0);
   EXPECT_EQ(log.Text(), std::to_string(SoundedAtNs / emu::NsPerUs) + " on 1000\n" +
                             std::to_string(SilencedAtNs / emu::NsPerUs) + " off\n");
 }

@@ -2,39 +2,31 @@
 // user would see: screen cells, pixels, counts, exit codes, vectors.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "emu/machine.h"
-#include "host/run.h"
-#include "host/script_schedule.h"
 #include "tests/programs/test_programs.h"
+#include "tests/support/program_pc.h"
 
 namespace {
 
 class SeamProgram : public testing::Test {
  protected:
-  void Start(const char* machineName, uint8_t mode = 3) {
-    machine_ = std::make_unique<emu::Machine>(*emu::FindMachine(machineName));
-    ASSERT_TRUE(host::PrepareStartScreen(*machine_, mode, 0x07, "test"));
+  void Start(const char* machineName, int mode = 3) {
+    pc_ = std::make_unique<harness::ProgramPc>("test", machineName, mode);
+    ASSERT_TRUE(pc_->prepared);
   }
-  host::RunOutcome Run(host::ProgramEntry entry) {
-    return host::RunProgram(*machine_, entry, 60 * emu::NsPerSecond);
-  }
-  void PressKeyAt(emu::TimeNs atNs, const char* name) {
-    const host::KeyCombo combo = *host::ParseKeyCombo(name);
-    emu::Machine& machine = *machine_;
-    machine.ScheduleAt(atNs, [&machine, combo] { host::PressCombo(machine, combo); });
-    machine.ScheduleAt(atNs + host::KeyHoldNs,
-                       [&machine, combo] { host::ReleaseCombo(machine, combo); });
-  }
+  host::RunOutcome Run(host::ProgramEntry entry) { return pc_->Run(entry, 60 * emu::NsPerSecond); }
+  // Script lines, at virtual times after the start.
+  void Schedule(std::string_view script) { pc_->Schedule(script); }
+  // 0-based, as the BIOS counts.
   std::string Row(int row, int column, int length) const {
-    std::string text;
-    for (int c = column; c < column + length; ++c) {
-      text += static_cast<char>(machine_->Display().TextCharacter(row, c));
-    }
-    return text;
+    return pc_->Now().Cells(row + 1, column + 1, length);
   }
-  emu::Machine& M() { return *machine_; }
+  emu::Machine& M() { return pc_->machine; }
 
-  std::unique_ptr<emu::Machine> machine_;
+  std::unique_ptr<harness::ProgramPc> pc_;
 };
 
 TEST_F(SeamProgram, LabelsAndScrolledWindow) {
@@ -79,16 +71,16 @@ TEST_F(SeamProgram, AxisCountIsThePollsScripted) {
   for (uint32_t polls : {1u, 2u, 57u, 1000u, 30000u}) {
     SCOPED_TRACE(polls);
     Start("vga");
-    M().Port().SetAxisPolls(emu::Stick::A, 0, polls, emu::PortReadCostNs);
+    Schedule("at 0 stick a " + std::to_string(polls) + " 100");
     ASSERT_EQ(Run(AxisTimingMain).exitCode, 0);
     EXPECT_EQ(LastAxisTiming().Count, polls);
   }
   Start("vga");
-  M().Port().SetPlugged(emu::Stick::A, false);
+  Schedule("at 0 stick a none");
   ASSERT_EQ(Run(AxisTimingMain).exitCode, 0);
   EXPECT_EQ(LastAxisTiming().Count, 65535) << "a line that never drops times out";
   Start("vga");
-  M().Port().SetPortState(emu::PortState::Zeros);
+  Schedule("at 0 port zeros");
   ASSERT_EQ(Run(AxisTimingMain).exitCode, 0);
   EXPECT_EQ(LastAxisTiming().Count, 1);
 }
@@ -97,8 +89,8 @@ TEST_F(SeamProgram, KeyDuringTheCountWaitsForInterruptsOn) {
   Start("vga");
   const pc::FarAddress biosKeyboard = M().GetVector(0x09);
   // 60000 polls of 5 us: the count runs for 300 ms; the key comes at 100 ms.
-  M().Port().SetAxisPolls(emu::Stick::A, 0, 60000, emu::PortReadCostNs);
-  PressKeyAt(100 * emu::NsPerMs, "a");
+  Schedule("at 0 stick a 60000 100");
+  Schedule("at 100 key a");
   ASSERT_EQ(Run(AxisTimingMain).exitCode, 0);
   const AxisTimingReport report = LastAxisTiming();
   EXPECT_EQ(report.Count, 60000);
@@ -117,7 +109,7 @@ TEST_F(SeamProgram, HooksSeeTicksAndKeysThenAreRestored) {
     Start("vga");
     const pc::FarAddress keyboard = M().GetVector(0x09);
     const pc::FarAddress userTick = M().GetVector(0x1C);
-    PressKeyAt(1000 * emu::NsPerMs, c.key);
+    Schedule(std::string("at 1000 key ") + c.key);
     ASSERT_EQ(Run(HooksMain).exitCode, c.exitCode);
     const HooksReport report = LastHooks();
     // 18.2 ticks a second: 18 ticks have passed at one second.
@@ -135,20 +127,17 @@ TEST_F(SeamProgram, HooksSeeTicksAndKeysThenAreRestored) {
 
 TEST_F(SeamProgram, DemoShowsCountsAndEndsByKeyOrButton) {
   Start("ega");
-  M().Port().SetAxisPolls(emu::Stick::A, 0, 250, emu::PortReadCostNs);
-  M().Port().SetAxisPolls(emu::Stick::A, 1, 75, emu::PortReadCostNs);
-  PressKeyAt(200 * emu::NsPerMs, "esc");
+  Schedule("at 0 stick a 250 75");
+  Schedule("at 200 key esc");
   ASSERT_EQ(Run(SeamDemoMain).exitCode, 2);
   EXPECT_EQ(Row(0, 0, 9), "SEAM DEMO");
   EXPECT_EQ(Row(2, 0, 15), "X   250 Y    75");
   EXPECT_EQ(Row(5, 0, 3), "BYE");
 
   Start("ega");
-  emu::Machine& machine = M();
-  machine.ScheduleAt(50 * emu::NsPerMs,
-                     [&machine] { machine.Port().SetButton(emu::Stick::A, 0, true); });
+  Schedule("at 50 button a1 down");
   ASSERT_EQ(Run(SeamDemoMain).exitCode, 1);
-  EXPECT_LT(machine.NowNs(), 60 * emu::NsPerMs);
+  EXPECT_LT(M().NowNs(), 60 * emu::NsPerMs);
 }
 
 }  // namespace

@@ -3,15 +3,11 @@
 // the video mode, the cursor, the keyboard buffer and the exit code.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "emu/keyboard.h"
 #include "emu/timer.h"
-#include "host/keys.h"
-#include "host/script_schedule.h"
 #include "stickmon/stickmon.h"
 #include "tests/stickmon/screen_fixture.h"
 
@@ -24,11 +20,7 @@ using stickmon_testing::TestPc;
 
 using Grid = std::vector<std::string>;
 
-struct Snapshot {
-  Grid rows;
-  int mode = -1;
-  bool cursorVisible = true;
-};
+using Snapshot = harness::Screen;
 
 const std::string LabelRowA =
     RowWith({{1, "X1"}, {15, "Y1"}, {29, "S1 S3"}, {52, "JOYSTICK"}, {62, "A"}});
@@ -63,50 +55,34 @@ void ExpectGrid(const Grid& actual, const Grid& expected) {
   }
 }
 
-// The monitor on a PC, with inputs at virtual milliseconds after its start.
+// The monitor on a PC, with inputs as script lines at virtual milliseconds
+// after its start.
 class Monitor {
  public:
   explicit Monitor(std::string_view machineName = "vga", int startMode = -1)
       : pc(machineName, startMode) {}
 
-  void At(int ms, std::function<void()> action) {
-    machine().ScheduleAt(static_cast<emu::TimeNs>(ms) * emu::NsPerMs, std::move(action));
+  // Script actions ("stick a 8 8", "key f10"), one a line, all at ms.
+  void At(int ms, std::string_view actions) {
+    std::string script;
+    size_t start = 0;
+    while (start < actions.size()) {
+      size_t end = actions.find('\n', start);
+      if (end == std::string_view::npos) end = actions.size();
+      script += "at " + std::to_string(ms) + " " + std::string(actions.substr(start, end - start));
+      script += "\n";
+      start = end + 1;
+    }
+    pc.Schedule(script);
   }
-  // Positions in polls of a back-to-back loop after the firing write.
-  void Stick(int ms, emu::Stick stick, uint32_t x, uint32_t y) {
-    At(ms, [this, stick, x, y] {
-      machine().Port().SetPlugged(stick, true);
-      machine().Port().SetAxisPolls(stick, 0, x, emu::PortReadCostNs);
-      machine().Port().SetAxisPolls(stick, 1, y, emu::PortReadCostNs);
-    });
+  // The screen as it stands at ms, captured under the name returned.
+  std::string SnapshotAt(int ms) {
+    const std::string name = "shot-at-" + std::to_string(ms);
+    At(ms, "dump " + name);
+    return name;
   }
-  void Unplug(int ms, emu::Stick stick) {
-    At(ms, [this, stick] { machine().Port().SetPlugged(stick, false); });
-  }
-  void Button(int ms, emu::Stick stick, int button, bool down) {
-    At(ms, [this, stick, button, down] { machine().Port().SetButton(stick, button, down); });
-  }
-  // Pressed at ms and released as a scripted key is.
-  void Key(int ms, std::string_view name) {
-    const std::optional<host::KeyCombo> combo = host::ParseKeyCombo(name);
-    ASSERT_TRUE(combo.has_value()) << name;
-    At(ms, [this, c = *combo] { host::PressCombo(machine(), c); });
-    machine().ScheduleAt(static_cast<emu::TimeNs>(ms) * emu::NsPerMs + host::KeyHoldNs,
-                         [this, c = *combo] { host::ReleaseCombo(machine(), c); });
-  }
-  // The screen as it stands at ms; filled in while the monitor runs.
-  const Snapshot& SnapshotAt(int ms) {
-    Snapshot& snapshot = snapshots.emplace_back();
-    At(ms, [this, &snapshot] { snapshot = Now(); });
-    return snapshot;
-  }
-  Snapshot Now() const {
-    Snapshot snapshot;
-    for (int row = 1; row <= Rows; ++row) snapshot.rows.push_back(pc.Row(row));
-    snapshot.mode = pc.machine.Display().Mode().number;
-    snapshot.cursorVisible = pc.machine.Display().CursorVisible();
-    return snapshot;
-  }
+  const Snapshot& Shot(const std::string& name) const { return pc.Shot(name); }
+  Snapshot Now() const { return pc.Now(); }
   host::RunOutcome Run(int limitMs) {
     return pc.Run(StickmonMain, static_cast<emu::TimeNs>(limitMs) * emu::NsPerMs);
   }
@@ -125,7 +101,6 @@ class Monitor {
   emu::Machine& machine() { return pc.machine; }
 
   TestPc pc;
-  std::deque<Snapshot> snapshots;
 };
 
 // One run through changing sticks and buttons: every 100 ms new inputs, and
@@ -134,43 +109,22 @@ class Monitor {
 TEST(StickmonProgram, RewritesCountsAndButtonsInPlace) {
   struct Phase {
     const char* name;
-    std::function<void(Monitor&, int)> inputs;
+    const char* inputs;  // script actions
     std::string row3;
     std::string row12;
   };
-  using emu::Stick;
   const Phase phases[] = {
-      {"joystick B absent shows 0s",
-       [](Monitor& m, int ms) {
-         m.Stick(ms, Stick::A, 256, 256);
-         m.Unplug(ms, Stick::B);
-       },
+      {"joystick B absent shows 0s", "stick a 256 256\nstick b none",
        ValueRow(" 255", " 255", " 0", " 0"), ValueRow(" 0", " 0", " 0", " 0")},
-      {"255 rewritten to 7 leaves no digit behind",
-       [](Monitor& m, int ms) { m.Stick(ms, Stick::A, 8, 8); }, ValueRow(" 7", " 7", " 0", " 0"),
+      {"255 rewritten to 7 leaves no digit behind", "stick a 8 8", ValueRow(" 7", " 7", " 0", " 0"),
        ValueRow(" 0", " 0", " 0", " 0")},
       {"both sticks, a button of each down",
-       [](Monitor& m, int ms) {
-         m.Stick(ms, Stick::A, 124, 8);
-         m.Stick(ms, Stick::B, 40, 60);
-         m.Button(ms, Stick::A, 1, true);
-         m.Button(ms, Stick::B, 0, true);
-       },
+       "stick a 124 8\nstick b 40 60\nbutton a2 down\nbutton b1 down",
        ValueRow(" 126", " 7", " 0", "-1"), ValueRow(" 40", " 61", "-1", " 0")},
-      {"joystick B unplugged keeps its last counts",
-       [](Monitor& m, int ms) {
-         m.Stick(ms, Stick::A, 30, 30);
-         m.Unplug(ms, Stick::B);
-         m.Button(ms, Stick::A, 1, false);
-       },
+      {"joystick B unplugged keeps its last counts", "stick a 30 30\nstick b none\nbutton a2 up",
        ValueRow(" 29", " 29", " 0", " 0"), ValueRow(" 40", " 61", " 0", " 0")},
       {"joystick B back, the other buttons down",
-       [](Monitor& m, int ms) {
-         m.Stick(ms, Stick::B, 200, 100);
-         m.Button(ms, Stick::A, 0, true);
-         m.Button(ms, Stick::B, 0, false);
-         m.Button(ms, Stick::B, 1, true);
-       },
+       "stick b 200 100\nbutton a1 down\nbutton b1 up\nbutton b2 down",
        ValueRow(" 29", " 29", "-1", " 0"), ValueRow(" 201", " 100", " 0", "-1")},
   };
   struct Adapter {
@@ -182,24 +136,25 @@ TEST(StickmonProgram, RewritesCountsAndButtonsInPlace) {
        {Adapter{"vga", 6, 3}, Adapter{"cga", 6, 3}, Adapter{"mda", 7, 7}}) {
     SCOPED_TRACE(adapter.machine);
     Monitor monitor(adapter.machine);
-    std::vector<const Snapshot*> shots;
+    std::vector<std::string> shots;
     int ms = 0;
     for (const Phase& phase : phases) {
-      phase.inputs(monitor, ms);
-      shots.push_back(&monitor.SnapshotAt(ms + 90));
+      monitor.At(ms, phase.inputs);
+      shots.push_back(monitor.SnapshotAt(ms + 90));
       ms += 100;
     }
-    monitor.Key(ms, "f10");
+    monitor.At(ms, "key f10");
     const host::RunOutcome outcome = monitor.Run(ms + 100);
     ASSERT_EQ(outcome.exitCode, 0);
     for (size_t i = 0; i < std::size(phases); ++i) {
       SCOPED_TRACE(phases[i].name);
-      EXPECT_EQ(shots[i]->mode, adapter.monitorMode);
-      EXPECT_FALSE(shots[i]->cursorVisible);
-      ExpectGrid(shots[i]->rows, MonitorScreen(phases[i].row3, phases[i].row12));
+      const Snapshot& shot = monitor.Shot(shots[i]);
+      EXPECT_EQ(shot.mode.number, adapter.monitorMode);
+      EXPECT_FALSE(shot.cursorVisible);
+      ExpectGrid(shot.text, MonitorScreen(phases[i].row3, phases[i].row12));
     }
     EXPECT_EQ(monitor.pc.machine.Display().Mode().number, adapter.startMode);
-    ExpectGrid(monitor.Now().rows, EmptyScreen());
+    ExpectGrid(monitor.Now().text, EmptyScreen());
   }
 }
 
@@ -234,17 +189,17 @@ TEST(StickmonProgram, F10WithAnyModifierEndsWithAnEmptyScreenInTheStartUpMode) {
     emu::Machine& machine = monitor.machine();
     const pc::FarAddress keyboardVector = machine.GetVector(emu::Keyboard::KeyboardVector);
     const pc::FarAddress tickVector = machine.GetVector(emu::Timer::UserTickVector);
-    monitor.Stick(0, emu::Stick::A, 50, 60);
-    const Snapshot& running = monitor.SnapshotAt(KeyMs - 10);
-    monitor.Key(KeyMs, c.key);
+    monitor.At(0, "stick a 50 60");
+    const std::string running = monitor.SnapshotAt(KeyMs - 10);
+    monitor.At(KeyMs, std::string("key ") + c.key);
     // The request is taken at the next check point, a few polls away.
     const host::RunOutcome outcome = monitor.Run(KeyMs + 10);
     ASSERT_EQ(outcome.exitCode, 0) << "still running 10 ms after the key";
-    EXPECT_EQ(running.rows[0], LabelRowA);
+    EXPECT_EQ(monitor.Shot(running).text[0], LabelRowA);
 
     const emu::Video& video = machine.Display();
     EXPECT_EQ(video.Mode().number, c.modeAfter);
-    ExpectGrid(monitor.Now().rows, EmptyScreen(c.columns));
+    ExpectGrid(monitor.Now().text, EmptyScreen(c.columns));
     EXPECT_EQ(monitor.pc.CursorRow(), c.cursorRow);
     EXPECT_EQ(monitor.pc.CursorColumn(), 1);
     EXPECT_TRUE(video.CursorVisible());
@@ -261,35 +216,33 @@ TEST(StickmonProgram, F10BeforeTheTrapIsArmedIsAnOrdinaryKey) {
   // Pressed as the program starts, F10 reaches the system before the first
   // steps hook the keyboard: it waits in the buffer and the monitor runs on.
   Monitor monitor;
-  monitor.Stick(0, emu::Stick::A, 50, 60);
-  monitor.Key(0, "f10");
+  monitor.At(0, "stick a 50 60\nkey f10");
   const host::RunOutcome outcome = monitor.Run(200);
   ASSERT_FALSE(outcome.exitCode.has_value());
-  EXPECT_EQ(monitor.Now().rows[0], LabelRowA);
+  EXPECT_EQ(monitor.Now().text[0], LabelRowA);
   EXPECT_EQ(monitor.BufferedScanCodes(), std::vector<uint8_t>{0x44});
 }
 
 TEST(StickmonProgram, CtrlBreakAndOtherKeysChangeNothing) {
   Monitor monitor;
-  monitor.Stick(0, emu::Stick::A, 124, 8);
-  monitor.Stick(0, emu::Stick::B, 40, 60);
-  const Snapshot& before = monitor.SnapshotAt(90);
+  monitor.At(0, "stick a 124 8\nstick b 40 60");
+  const std::string before = monitor.SnapshotAt(90);
   const char* const keys[] = {"ctrl+break", "a", "esc", "enter", "f1", "ctrl+c", "f9", "shift+f1"};
   int ms = 100;
   for (const char* key : keys) {
-    monitor.Key(ms, key);
+    monitor.At(ms, std::string("key ") + key);
     ms += 50;
   }
-  const Snapshot& after = monitor.SnapshotAt(ms + 50);
+  const std::string after = monitor.SnapshotAt(ms + 50);
   const host::RunOutcome outcome = monitor.Run(ms + 100);
   ASSERT_FALSE(outcome.exitCode.has_value()) << "ended with " << int{*outcome.exitCode};
   EXPECT_EQ(outcome.stopped, emu::StopReason::TimedOut);
 
   const Grid expected =
       MonitorScreen(ValueRow(" 126", " 7", " 0", " 0"), ValueRow(" 40", " 61", " 0", " 0"));
-  ExpectGrid(before.rows, expected);
-  ExpectGrid(after.rows, expected);
-  EXPECT_EQ(after.mode, 6);
+  ExpectGrid(monitor.Shot(before).text, expected);
+  ExpectGrid(monitor.Shot(after).text, expected);
+  EXPECT_EQ(monitor.Shot(after).mode.number, 6);
   // The keys went on to the system: Ctrl-Break's empty word, then the rest.
   EXPECT_EQ(monitor.BufferedScanCodes(),
             (std::vector<uint8_t>{0x00, 0x1E, 0x01, 0x1C, 0x3B, 0x2E, 0x43, 0x54}));
@@ -300,38 +253,22 @@ TEST(StickmonProgram, NoAdapterLeavesTheMessageInTheStartUpMode) {
     const char* name;
     const char* machine;
     int startMode;
-    std::function<void(Monitor&)> setUp;
+    const char* setUp;  // script actions at the start
     int modeAfter;
   };
-  using emu::Stick;
   const Case cases[] = {
-      {"nothing answers", "vga", 3,
-       [](Monitor& m) { m.machine().Port().SetPortState(emu::PortState::Absent); }, 3},
-      {"the port reads zeros", "vga", 3,
-       [](Monitor& m) { m.machine().Port().SetPortState(emu::PortState::Zeros); }, 3},
-      {"no stick plugged in", "vga", 3,
-       [](Monitor& m) {
-         m.machine().Port().SetPlugged(Stick::A, false);
-         m.machine().Port().SetPlugged(Stick::B, false);
-       },
-       3},
-      {"joystick A at 0, 0 and joystick B absent", "vga", 3,
-       [](Monitor& m) {
-         m.machine().Port().SetAxisPolls(Stick::A, 0, 0, emu::PortReadCostNs);
-         m.machine().Port().SetAxisPolls(Stick::A, 1, 0, emu::PortReadCostNs);
-         m.machine().Port().SetPlugged(Stick::B, false);
-       },
-       3},
-      {"a graphics start-up mode", "cga", 6,
-       [](Monitor& m) { m.machine().Port().SetPortState(emu::PortState::Absent); }, 2},
-      {"monochrome", "mda", 7,
-       [](Monitor& m) { m.machine().Port().SetPortState(emu::PortState::Absent); }, 7},
+      {"nothing answers", "vga", 3, "port absent", 3},
+      {"the port reads zeros", "vga", 3, "port zeros", 3},
+      {"no stick plugged in", "vga", 3, "stick a none\nstick b none", 3},
+      {"joystick A at 0, 0 and joystick B absent", "vga", 3, "stick a 0 0\nstick b none", 3},
+      {"a graphics start-up mode", "cga", 6, "port absent", 2},
+      {"monochrome", "mda", 7, "port absent", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Monitor monitor(c.machine, c.startMode);
     ASSERT_TRUE(monitor.pc.prepared);
-    c.setUp(monitor);
+    monitor.At(0, c.setUp);
     const pc::FarAddress keyboardVector =
         monitor.machine().GetVector(emu::Keyboard::KeyboardVector);
     const pc::FarAddress tickVector = monitor.machine().GetVector(emu::Timer::UserTickVector);
@@ -341,7 +278,7 @@ TEST(StickmonProgram, NoAdapterLeavesTheMessageInTheStartUpMode) {
     EXPECT_EQ(video.Mode().number, c.modeAfter);
     Grid expected = EmptyScreen();
     expected[9] = RowWith({{20, "NO ANALOG ADAPTER FOUND AT ADDRESS &H201"}});
-    ExpectGrid(monitor.Now().rows, expected);
+    ExpectGrid(monitor.Now().text, expected);
     EXPECT_EQ(monitor.pc.CursorRow(), 21);
     EXPECT_EQ(monitor.pc.CursorColumn(), 1);
     EXPECT_TRUE(video.CursorVisible());

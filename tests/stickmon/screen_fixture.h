@@ -1,5 +1,5 @@
-// A PC for running the monitor, or a few of its services, in-process: the
-// machine, its start-up screen, and the screen read back as rows of text.
+// The monitor, or a few of its services, run in-process on the harness, and
+// rows of text to compare its screen with.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,36 +9,27 @@
 
 #include "emu/bios_data.h"
 #include "emu/machine.h"
-#include "host/run.h"
+#include "host/screen_text.h"
+#include "tests/support/program_pc.h"
 
 namespace stickmon_testing {
 
 constexpr int Columns = 80;
 constexpr int Rows = 25;
 
-class TestPc {
+// The monitor on the harness, with live reads of the screen as it counts.
+class TestPc : public harness::ProgramPc {
  public:
   explicit TestPc(std::string_view machineName = "vga", int startMode = -1)
-      : machine(*emu::FindMachine(machineName)) {
-    const uint8_t mode =
-        startMode < 0 ? machine.Spec().defaultStartMode : static_cast<uint8_t>(startMode);
-    prepared = host::PrepareStartScreen(machine, mode, 0x07, "stickmon");
-  }
+      : ProgramPc("stickmon", machineName, startMode) {}
 
   host::RunOutcome Run(void (*entry)(), emu::TimeNs limitNs = emu::NeverNs) {
-    return host::RunProgram(machine, entry, limitNs);
+    return ProgramPc::Run(entry, limitNs);
   }
 
   // A 1-based row as 80 characters; graphics cells read back by the font.
   std::string Row(int row) const {
-    std::string text;
-    const emu::Video& video = machine.Display();
-    for (int column = 0; column < video.Mode().columns; ++column) {
-      text += static_cast<char>(video.Mode().graphics
-                                    ? video.ReadGraphicsCell(row - 1, column).character
-                                    : video.TextCharacter(row - 1, column));
-    }
-    return text;
+    return host::ReadScreenText(machine.Display()).rows.at(static_cast<size_t>(row - 1));
   }
   // 1-based, as the monitor counts.
   int CursorRow() const { return machine.Display().CursorRow() + 1; }
@@ -47,9 +38,6 @@ class TestPc {
     return machine.PeekWord(emu::bda::Segment, emu::bda::BufferHead) ==
            machine.PeekWord(emu::bda::Segment, emu::bda::BufferTail);
   }
-
-  emu::Machine machine;
-  bool prepared = false;
 };
 
 // text at a 1-based column of an otherwise blank row of the given width.

@@ -51,7 +51,7 @@ TEST(TrimscopeCentering, BoxAndCrosshairsAtTheHalvedExtents) {
     PointSet expected = Outline(0, 0, c.maxX, c.maxY, Width, Height, InstructionLines);
     AddLine(expected, 0, c.maxY / 2, c.maxX, c.maxY / 2, Width, Height, InstructionLines);
     AddLine(expected, c.maxX / 2, 0, c.maxX / 2, c.maxY, Width, Height, InstructionLines);
-    EXPECT_EQ(LitPixels(before, InstructionLines), expected);
+    EXPECT_TRUE(LitPixelsAre(before, expected, InstructionLines));
     EXPECT_EQ(before.Pixel(c.maxX, c.maxY), 15);
     EXPECT_EQ(before.Pixel(c.maxX / 2, c.maxY / 2), 15);
     const char* const lines[] = {"Now rotate your calibration \"knobs\"",
@@ -110,11 +110,11 @@ TEST(TrimscopeCentering, MarkerInvertsWhatItCoversAndRestoresTheScreenExactly) {
     TrimscopePc pc;
     std::vector<Screen> lit;
     std::vector<Screen> dark;
-    pc.onTone = [&](const ToneChange& t) {
+    pc.OnTone([&](const ToneChange& t) {
       // The marker is on the screen whenever the tone changes in a pass,
       // and erased when the speaker goes off on the way out.
       (t.on ? lit : dark).push_back(Capture(pc.machine));
-    };
+    });
     // A reading of 65535 polls an axis takes 0.66 s; the button may be seen
     // late.
     pc.Schedule(CenteringScript("399 301", c.stick, 3000));
@@ -125,9 +125,9 @@ TEST(TrimscopeCentering, MarkerInvertsWhatItCoversAndRestoresTheScreenExactly) {
     const PointSet marker = MarkerPixels(c.x, c.y);
     EXPECT_EQ(marker.size(), c.pixels);
     for (const Screen& shown : {lit.front(), lit.back()}) {
-      EXPECT_EQ(Difference(before, shown), marker);
+      EXPECT_TRUE(DifferenceIs(before, shown, marker));
     }
-    EXPECT_TRUE(Difference(before, dark.front()).empty());
+    EXPECT_TRUE(DifferenceIs(before, dark.front(), {}));
   }
 }
 

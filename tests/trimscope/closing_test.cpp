@@ -69,10 +69,10 @@ TEST(TrimscopeClosing, AButtonHeldThroughEndsEachGraphicsPhaseAfterOnePass) {
 
   // The sweep's one reading grew the box to (100, 60): the centering aid's
   // tone at (100, 60) is 3 x ((50 - 100) + (30 - 60)) + 1000 = 760.
-  ASSERT_EQ(pc.tones.size(), 3u);
-  EXPECT_EQ(pc.tones[0].hz, 1000u);
-  EXPECT_EQ(pc.tones[1].hz, HeardHz(760));
-  EXPECT_FALSE(pc.tones[2].on);
+  ASSERT_EQ(pc.Tones().size(), 3u);
+  EXPECT_EQ(pc.Tones()[0].hz, 1000u);
+  EXPECT_EQ(pc.Tones()[1].hz, HeardHz(760));
+  EXPECT_FALSE(pc.Tones()[2].on);
   // One marker, drawn and erased: four sides of five pixels, twice.
   size_t xorWrites = 0;
   for (const PixelWrite& w : pc.pixelWrites) xorWrites += (w.value & 0x80) != 0 ? 1 : 0;

@@ -9,7 +9,7 @@
 
 #include "emu/bios_data.h"
 #include "emu/machine.h"
-#include "host/run.h"
+#include "tests/support/program_pc.h"
 #include "trimscope/console.h"
 
 namespace {
@@ -63,11 +63,11 @@ void SlowTickCount(emu::Machine& machine, int k) {
 TEST(TrimscopePause, LastsAsLongOnAMachineWhoseCountOutgrows16Bits) {
   for (int k : {1, 2, 5}) {
     SCOPED_TRACE(k);
-    emu::Machine machine(*emu::FindMachine("vga"));
-    ASSERT_TRUE(host::PrepareStartScreen(machine, 3, 0x07, "trimscope"));
-    SlowTickCount(machine, k);
+    harness::ProgramPc pc("trimscope", "vga", 3);
+    ASSERT_TRUE(pc.prepared);
+    SlowTickCount(pc.machine, k);
     Result = Measured{};
-    ASSERT_EQ(host::RunProgram(machine, PauseProbe, 60 * emu::NsPerSecond).exitCode, 0);
+    ASSERT_EQ(pc.Run(PauseProbe, 60 * emu::NsPerSecond).exitCode, 0);
     if (k > 1) {
       EXPECT_GT(Result.passesPerTick, 65535u);
     }

@@ -55,7 +55,7 @@ TEST(TrimscopeSweep, BoxGrowsToTheLargestAcceptedCounts) {
     ASSERT_EQ(sweep.mode.number, 0x12);
     const PointSet expected =
         c.maxX < 0 ? PointSet{} : Outline(0, 0, c.maxX, c.maxY, Width, Height, InstructionLines);
-    EXPECT_EQ(LitPixels(sweep, InstructionLines), expected);
+    EXPECT_TRUE(LitPixelsAre(sweep, expected, InstructionLines));
     if (c.maxX >= 0) {
       EXPECT_EQ(sweep.Pixel(c.maxX, c.maxY), 15);
     }
