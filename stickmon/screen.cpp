@@ -21,13 +21,6 @@ constexpr uint8_t ColourCursorEnd = 7;
 constexpr uint8_t MonoCursorStart = 11;
 constexpr uint8_t MonoCursorEnd = 12;
 
-// Equipment word: bits 4-5 give the initial video mode, 3 for monochrome.
-constexpr uint16_t BiosDataSegment = 0x0040;
-constexpr uint16_t EquipmentWordOffset = 0x0010;
-constexpr uint16_t EquipmentVideoShift = 4;
-constexpr uint16_t EquipmentVideoMask = 0x3;
-constexpr uint16_t EquipmentMonochrome = 0x3;
-
 // Character colours: on the graphics screen the foreground colour, in a
 // text mode the attribute light grey on black.
 constexpr uint8_t GraphicsForeground = 1;
@@ -47,6 +40,7 @@ int16_t Columns;
 int16_t Row;
 int16_t Column;
 bool KeyLabelsShown;
+bool CursorHidden;
 // What the screen holds, as written through this unit.
 char Cells[ScreenRows][MaxColumns];
 
@@ -54,11 +48,6 @@ bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == ModeMonoText; }
 
 uint8_t CharacterColour() { return IsTextMode(CurrentMode) ? TextAttribute : GraphicsForeground; }
 uint8_t BlankColour() { return IsTextMode(CurrentMode) ? TextAttribute : GraphicsBackground; }
-
-bool MonochromeAdapter() {
-  const uint16_t equipment = pc::ReadWord(BiosDataSegment, EquipmentWordOffset);
-  return ((equipment >> EquipmentVideoShift) & EquipmentVideoMask) == EquipmentMonochrome;
-}
 
 // The mode in force and its width, as the BIOS reports them.
 void ReadMode() {
@@ -85,6 +74,7 @@ void SyncCursor() {
 }
 
 void SetCursorShape(bool hidden) {
+  CursorHidden = hidden;
   const bool mono = CurrentMode == ModeMonoText;
   const uint8_t start = mono ? MonoCursorStart : ColourCursorStart;
   const uint8_t end = mono ? MonoCursorEnd : ColourCursorEnd;
@@ -209,16 +199,17 @@ void StartScreen() {
 }
 
 void RequestDisplayMode(uint8_t mode) {
-  // A monochrome adapter has no other mode; a request there is no error.
-  if (mode == ModeMonoText || !MonochromeAdapter()) {
-    SetBiosMode(mode);
-    // A mode that does not take leaves the previous one in force.
-    ReadMode();
-    if (CurrentMode == mode) {
-      ScreenWasCleared();
-      return;
-    }
+  // Every adapter is asked.  One without the mode leaves the mode in force or,
+  // as the monochrome adapter's BIOS does, sets its own mode 7 again: either
+  // way the request is no error, and the screen is only cleared.
+  SetBiosMode(mode);
+  ReadMode();
+  if (CurrentMode == mode) {
+    ScreenWasCleared();
+    return;
   }
+  // A mode set again brings the cursor back in its normal shape.
+  SetCursorShape(CursorHidden);
   ClearScreen();
 }
 
@@ -296,13 +287,17 @@ void RestoreStartupMode() {
   Row = 1;
   Column = 1;
   SyncCursor();
+  // A narrower start-up mode takes the rest of a row on the rows below, as
+  // the screen would wrap it; what would fall below the last row is lost.
   bool shown = false;
   for (int16_t r = 1; r <= ScreenRows; ++r) {
-    for (int16_t c = 1; c <= Columns; ++c) {
+    for (int16_t c = 1; c <= MaxColumns; ++c) {
       const char character = Cells[r - 1][c - 1];
       if (character == Blank) continue;
-      Row = r;
-      Column = c;
+      const int16_t shownRow = static_cast<int16_t>(r + (c - 1) / Columns);
+      if (shownRow > ScreenRows) continue;
+      Row = shownRow;
+      Column = static_cast<int16_t>((c - 1) % Columns + 1);
       SyncCursor();
       PutCharacter(character, TextAttribute);
       shown = true;

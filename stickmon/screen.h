@@ -31,8 +31,9 @@ enum class Separator : uint8_t {
 // the text mode of its width), clears the screen and hides the cursor.
 void StartScreen();
 
-// Asks for a video mode.  On a monochrome adapter, or when the mode does not
-// take, the screen keeps its mode and is only cleared with the cursor homed.
+// Asks the BIOS for a video mode.  When the mode read back is another (a
+// monochrome adapter stays in mode 7), the screen keeps that mode and is only
+// cleared with the cursor homed.
 void RequestDisplayMode(uint8_t mode);
 
 // The function-key label line off: row 25 may be written.
@@ -61,8 +62,10 @@ void WriteLineEnd();
 int16_t CursorColumn();
 
 // Selects the start-up mode again if another is in force, and then shows
-// again what the screen held, the cursor where it stood.  Nothing is shown
-// again for a screen that had been cleared: the cursor stays home.
+// again what the screen held, the cursor where it stood; on a narrower
+// screen the part of a row beyond its width continues on the rows below.
+// Nothing is shown again for a screen that had been cleared: the cursor
+// stays home.
 void RestoreStartupMode();
 
 // The text cursor visible in the normal shape of the mode.

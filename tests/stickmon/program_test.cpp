@@ -212,6 +212,36 @@ TEST(StickmonProgram, F10WithAnyModifierEndsWithAnEmptyScreenInTheStartUpMode) {
   }
 }
 
+TEST(StickmonProgram, StartedInModeSevenAsksForModeSixAndStaysInSevenWhereItDoesNotTake) {
+  struct Case {
+    const char* machine;
+    int monitorMode;
+    int cursorRowAfterF10;  // 1 after going back to mode 7, 2 where it never changed
+  };
+  const Case cases[] = {
+      {"vga", 6, 1},      {"vga-mono", 6, 1},        {"mda", 7, 2},
+      {"hercules", 7, 2}, {"hercules-driver", 7, 2}, {"ega-mono", 7, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    Monitor monitor(c.machine, 7);
+    ASSERT_TRUE(monitor.pc.prepared);
+    monitor.At(0, "stick a 50 60");
+    const std::string running = monitor.SnapshotAt(190);
+    monitor.At(200, "key f10");
+    ASSERT_EQ(monitor.Run(210).exitCode, 0);
+    const Snapshot& shot = monitor.Shot(running);
+    EXPECT_EQ(shot.mode.number, c.monitorMode);
+    EXPECT_FALSE(shot.cursorVisible);
+    EXPECT_EQ(shot.text[0], LabelRowA);
+    EXPECT_EQ(shot.text[24], HintRow);
+    EXPECT_EQ(monitor.pc.machine.Display().Mode().number, 7);
+    ExpectGrid(monitor.Now().text, EmptyScreen());
+    EXPECT_EQ(monitor.pc.CursorRow(), c.cursorRowAfterF10);
+    EXPECT_EQ(monitor.pc.CursorColumn(), 1);
+  }
+}
+
 TEST(StickmonProgram, F10BeforeTheTrapIsArmedIsAnOrdinaryKey) {
   // Pressed as the program starts, F10 reaches the system before the first
   // steps hook the keyboard: it waits in the buffer and the monitor runs on.
@@ -255,6 +285,7 @@ TEST(StickmonProgram, NoAdapterLeavesTheMessageInTheStartUpMode) {
     int startMode;
     const char* setUp;  // script actions at the start
     int modeAfter;
+    int columns = 80;
   };
   const Case cases[] = {
       {"nothing answers", "vga", 3, "port absent", 3},
@@ -263,6 +294,9 @@ TEST(StickmonProgram, NoAdapterLeavesTheMessageInTheStartUpMode) {
       {"joystick A at 0, 0 and joystick B absent", "vga", 3, "stick a 0 0\nstick b none", 3},
       {"a graphics start-up mode", "cga", 6, "port absent", 2},
       {"monochrome", "mda", 7, "port absent", 7},
+      // Back in 40 columns the message goes on at the start of the next row.
+      {"40 columns", "vga", 1, "port absent", 1, 40},
+      {"a 40-column graphics start-up mode", "cga", 4, "port absent", 0, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,8 +310,13 @@ TEST(StickmonProgram, NoAdapterLeavesTheMessageInTheStartUpMode) {
 
     const emu::Video& video = monitor.machine().Display();
     EXPECT_EQ(video.Mode().number, c.modeAfter);
-    Grid expected = EmptyScreen();
-    expected[9] = RowWith({{20, "NO ANALOG ADAPTER FOUND AT ADDRESS &H201"}});
+    Grid expected = EmptyScreen(c.columns);
+    if (c.columns == 80) {
+      expected[9] = RowWith({{20, "NO ANALOG ADAPTER FOUND AT ADDRESS &H201"}});
+    } else {
+      expected[9] = RowWith({{20, "NO ANALOG ADAPTER FOU"}}, 40);
+      expected[10] = RowWith({{1, "ND AT ADDRESS &H201"}}, 40);
+    }
     ExpectGrid(monitor.Now().text, expected);
     EXPECT_EQ(monitor.pc.CursorRow(), 21);
     EXPECT_EQ(monitor.pc.CursorColumn(), 1);

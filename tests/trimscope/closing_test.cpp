@@ -51,6 +51,32 @@ TEST(TrimscopeClosing, AdviceInMode3UntilAJoystickAButton) {
   EXPECT_FALSE(pc.final.speakerOn);
 }
 
+TEST(TrimscopeClosing, OnAnEgaWithAMonochromeMonitorTheAdviceStaysReadableOverTheCentering) {
+  // That EGA refuses mode 3: the closing lines go onto the centering screen,
+  // in mode 0Fh, below its instruction lines, and stay there after the end.
+  TrimscopePc pc("ega-mono");
+  pc.Schedule("at 0 stick a 100 60\n" + std::string(IntroThenGo) +
+              "at 1600 button a1 down\n"
+              "at 1650 button a1 up\n"
+              "at 2500 button a2 down\n"
+              "at 2550 button a2 up\n"
+              "at 3600 button a1 down\n");
+  ASSERT_EQ(pc.Run(Ms(10000)).exitCode, 0);
+  EXPECT_EQ(pc.final.mode.number, 0x0F);
+  EXPECT_EQ(pc.final.Cells(5, 40, 36), "Press any joystick button when done.");
+  for (int line = 0; line < 4; ++line) {
+    const std::string advice = Advice[line];
+    EXPECT_EQ(pc.final.Cells(6 + line, 1, static_cast<int>(advice.size())), advice) << line;
+    for (int column = 1; column <= static_cast<int>(advice.size()); ++column) {
+      if (advice[static_cast<size_t>(column - 1)] == ' ') continue;
+      // The glyphs in the mode's brightest colour, over black.
+      EXPECT_EQ(pc.final.Colour(6 + line, column), 3) << line << "," << column;
+    }
+  }
+  EXPECT_EQ(pc.final.cursorRow, 10);
+  EXPECT_EQ(pc.final.cursorColumn, 1);
+}
+
 TEST(TrimscopeClosing, AButtonHeldThroughEndsEachGraphicsPhaseAfterOnePass) {
   // Button 1 goes down in the button test and stays down.  The sweep makes
   // its one pass after its 1000 ms pause, the centering aid one after its
