@@ -33,6 +33,11 @@ int HostMain(int argc, char** argv, const Program& program) {
     return parsed.exitStatus;
   }
   if (parsed.options->listJoysticks) return ListJoysticks();
+  std::string joystickError;
+  if (!HostHasJoysticks(parsed.options->joystick, joystickError)) {
+    std::fprintf(stderr, "%s: %s\n", std::string(program.name).c_str(), joystickError.c_str());
+    return UsageExitStatus;
+  }
   return RunSession(*parsed.options, program);
 }
 

@@ -65,6 +65,12 @@ constexpr std::array<std::pair<char, char>, 20> ShiftedCharacters = {{
     {'"', '\''}, {'~', '`'}, {'|', '\\'}, {'<', ','}, {'>', '.'}, {'?', '/'},
 }};
 
+// Characters that a script cannot write as themselves (# starts a comment),
+// by name.
+constexpr std::array<std::pair<std::string_view, char>, 1> CharacterNames = {{
+    {"hash", '#'},
+}};
+
 constexpr std::array<std::pair<std::string_view, uint8_t>, 3> Prefixes = {{
     {"shift+", ScanLeftShift},
     {"ctrl+", ScanCtrl},
@@ -103,6 +109,9 @@ std::optional<KeyCombo> ParseKeyCombo(std::string_view text) {
   if (std::optional<uint8_t> code = ScanCodeOf(text)) {
     combo.key = *code;
     return combo;
+  }
+  for (const auto& [name, character] : CharacterNames) {
+    if (text == name) text = std::string_view(&character, 1);
   }
   if (text.size() != 1) return std::nullopt;
   const char c = text.front();

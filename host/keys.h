@@ -22,15 +22,16 @@ constexpr uint8_t ScanBreak = 0x46;
 std::optional<uint8_t> ScanCodeOf(std::string_view name);
 
 // A key with the modifiers held around it: "ctrl+alt+del", "shift+f10",
-// "G" (shift+g), "?" (shift+/).
+// "G" (shift+g), "?" (shift+/), "hash" (shift+3).
 struct KeyCombo {
   std::vector<uint8_t> modifiers;  // make codes, in the order they go down
   uint8_t key;
 };
 
 // Parses prefixes shift+, ctrl+, alt+ (any order, combinable) before a key
-// name; a character typed with Shift implies shift+.  Nothing when the name
-// is unknown.
+// name; a character typed with Shift implies shift+, and "hash" is the #
+// character (shift+3), which a script line cannot hold.  Nothing when the
+// name is unknown.
 std::optional<KeyCombo> ParseKeyCombo(std::string_view text);
 
 }  // namespace host

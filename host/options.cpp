@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <vector>
+
+#include "host/nearest_name.h"
 
 namespace host {
 
@@ -83,6 +86,34 @@ ParsedCommandLine Failure(std::string_view programName, const std::string& messa
   return parsed;
 }
 
+// The first word on the command line that is not an option: an unknown
+// option, with the known one it most likely meant, or an argument, which the
+// program does not take.
+ParsedCommandLine UnexpectedWord(std::string_view programName, const CLI::App& app,
+                                 const std::vector<std::string>& words) {
+  const std::string help = "; " + std::string(programName) + " --help lists the options";
+  const auto option = std::find_if(words.begin(), words.end(), [](const std::string& word) {
+    return word.size() > 1 && word.front() == '-';
+  });
+  if (option == words.end()) {
+    return Failure(programName, "unexpected argument '" + words.front() +
+                                    "': the program takes no arguments, only options" + help);
+  }
+  const std::string_view typed = std::string_view(*option).substr(0, option->find('='));
+  std::vector<std::string> known;
+  for (const CLI::Option* candidate : app.get_options()) {
+    for (const std::string& name : candidate->get_lnames()) known.push_back(name);
+  }
+  const std::vector<std::string_view> names(known.begin(), known.end());
+  std::string message = "unknown option '" + std::string(typed) + "'";
+  const size_t nameStart = typed.find_first_not_of('-');
+  const std::string_view bare = nameStart == std::string_view::npos ? "" : typed.substr(nameStart);
+  if (const std::optional<std::string_view> meant = NearestName(bare, names)) {
+    message += " (did you mean --" + std::string(*meant) + "?)";
+  }
+  return Failure(programName, message + help);
+}
+
 }  // namespace
 
 std::optional<uint8_t> ParseByte(std::string_view text) {
@@ -154,6 +185,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
       "Exit status: the program's exit code; 124 after a time-out; 130 when left through the "
       "host; 64 for bad input; 74 when an output file cannot be written.");
 
+  app.allow_extras();
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -162,6 +194,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
     return parsed;
   } catch (const CLI::ParseError& error) {
     return Failure(programName, error.what());
+  }
+  if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+    return UnexpectedWord(programName, app, extras);
   }
   if (version) {
     ParsedCommandLine parsed;

@@ -149,7 +149,9 @@ int RunSession(const Options& options, const Program& program) {
     PrintLine(programName + ": " + frontEndError);
     return UsageExitStatus;
   }
-  if (!frontEndWarning.empty()) PrintLine(programName + ": " + frontEndWarning);
+  // A front end may cover the terminal that standard error writes to (the
+  // terminal's full-screen view): its notes come after it is given back.
+  if (!frontEndWarning.empty() && !frontEnd) PrintLine(programName + ": " + frontEndWarning);
 
   Outputs outputs(machine, program.name);
   if (!options.toneLogPath.empty()) {
@@ -175,6 +177,11 @@ int RunSession(const Options& options, const Program& program) {
   if (frontEnd) frontEnd->Sync(machine);
   const RunOutcome outcome = run.Run(program.entry, stopAtNs);
   if (frontEnd) frontEnd->Finish(machine);
+  if (!frontEndWarning.empty() && frontEnd) PrintLine(programName + ": " + frontEndWarning);
+  if (outcome.stopped == emu::StopReason::TimedOut) {
+    PrintLine(programName + ": stopped at the time-out of " + std::to_string(options.timeoutMs) +
+              " virtual milliseconds (--timeout MS)");
+  }
 
   if (!options.dumpPath.empty()) outputs.Write(WriteAction{WriteAction::Dump, options.dumpPath});
   if (!options.screenshotPath.empty()) {

@@ -36,6 +36,18 @@ bool StartJoysticks(std::string& error) {
   return true;
 }
 
+// The first index of choice that no host joystick has, as an error.
+bool IndicesFound(const JoystickChoice& choice, int devices, std::string& error) {
+  for (const int wanted : {choice.first, choice.second}) {
+    if (wanted >= devices) {
+      error = "--joystick: no host joystick " + std::to_string(wanted) + " (" +
+              std::to_string(devices) + " found; --list-joysticks names them)";
+      return false;
+    }
+  }
+  return true;
+}
+
 class SdlJoystickHub final : public JoystickHub {
  public:
   SdlJoystickHub(bool autoAssign, bool mouse, bool centredB)
@@ -208,13 +220,9 @@ std::unique_ptr<JoystickHub> JoystickHub::Open(const JoystickChoice& choice, std
     return hub;
   }
   if (choice.kind == JoystickChoice::Indices) {
-    for (const int wanted : {choice.first, choice.second}) {
-      if (wanted >= devices) {
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-        error = "--joystick: no host joystick " + std::to_string(wanted) + " (" +
-                std::to_string(devices) + " found; --list-joysticks names them)";
-        return nullptr;
-      }
+    if (!IndicesFound(choice, devices, error)) {
+      SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+      return nullptr;
     }
     auto hub = std::make_unique<SdlJoystickHub>(false, false, choice.centredB);
     if (!hub->Take(0, choice.first, error)) return nullptr;
@@ -228,6 +236,17 @@ std::unique_ptr<JoystickHub> JoystickHub::Open(const JoystickChoice& choice, std
   }
   hub->NoteDevices();
   return hub;
+}
+
+bool HostHasJoysticks(const JoystickChoice& choice, std::string& error) {
+  if (choice.kind != JoystickChoice::Indices) return true;
+  if (!StartJoysticks(error)) {
+    error = "--joystick: " + error;
+    return false;
+  }
+  const bool found = IndicesFound(choice, SDL_NumJoysticks(), error);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  return found;
 }
 
 int ListJoysticks() {

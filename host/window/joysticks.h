@@ -39,6 +39,11 @@ void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool ri
 // The axis value of a host stick (-32768 to 32767) as a fraction of travel.
 double AxisFraction(int value);
 
+// Whether the host has every joystick that choice names by index (always
+// true for the other kinds); error names the first missing one.  For runs
+// that open no front end too, so that a wrong index never goes unnoticed.
+bool HostHasJoysticks(const JoystickChoice& choice, std::string& error);
+
 // Prints the host's joysticks, one a line, index first.  Returns the exit
 // status: 0, or 69 when the joystick subsystem cannot start.
 int ListJoysticks();

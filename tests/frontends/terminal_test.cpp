@@ -135,6 +135,21 @@ TEST(TerminalFrontEnd, ShowsTheIntroductionAndLeavesTheButtonTestWithEscAndExitC
   std::filesystem::remove_all(folder);
 }
 
+TEST(TerminalFrontEnd, TheNoteOfNoSoundStaysReadableAfterTheTerminalIsGivenBack) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const auto folder = FreshFolder("terminal_no_sound");
+  // An audio driver that does not exist: the run goes on without sound.
+  TmuxPane pane(folder, std::string("SDL_AUDIODRIVER=no-such-driver '") + STICKMON_EXE +
+                            "' --display terminal --joystick mouse");
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(pane.WaitFor("PRESS F10 TO EXIT")) << pane.Screen();
+  pane.Keys("F10");
+  EXPECT_EQ(pane.WaitForStatus(), 0);
+  ExpectNormalTerminal(pane, folder);
+  EXPECT_NE(pane.Screen().find("stickmon: no sound"), std::string::npos) << pane.Screen();
+  std::filesystem::remove_all(folder);
+}
+
 TEST(TerminalFrontEnd, EveryWayOutGivesTheTerminalBack) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   struct Case {

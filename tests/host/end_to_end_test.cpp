@@ -79,11 +79,19 @@ TEST(EndToEnd, ExitStatuses) {
   const Case cases[] = {
       {Script("seamdemo_esc.txt"), 2, ""},
       {Script("seamdemo_button.txt"), 1, ""},
-      {Script("seamdemo_idle.txt") + " --timeout 300", 124, ""},
+      {Script("seamdemo_idle.txt") + " --timeout 300", 124,
+       "stopped at the time-out of 300 virtual milliseconds"},
       {"--script '" + badScript + "'", 64, badScript + ":3: "},
       {Script("no_such_script.txt"), 64, "no_such_script.txt"},
       {Script("seamdemo_esc.txt") + " --machine pcjr", 64, "--machine"},
       {Script("seamdemo_esc.txt") + " --machine mda --start-mode 0x12", 64, "--start-mode"},
+      {Script("seamdemo_esc.txt") + " --machnie vga", 64,
+       "unknown option '--machnie' (did you mean --machine?); seamdemo --help lists the options"},
+      // No host joystick has index 7 (tests run with none plugged in, and
+      // never with eight), though the run opens no front end.
+      {Script("seamdemo_esc.txt") + " --joystick 7", 64, "--joystick: no host joystick 7"},
+      {Script("seamdemo_esc.txt") + " --display none --joystick 0,7", 64,
+       "--joystick: no host joystick"},
       {Script("seamdemo_esc.txt") + " --dump no/such/folder/end.json", 74,
        "no/such/folder/end.json"},
   };

@@ -41,6 +41,9 @@ TEST(Keys, CombosHoldModifiersInOrder) {
       {"?", {ScanLeftShift}, 0x35},
       {"ctrl++", {ScanCtrl, ScanLeftShift}, 0x0D},
       {"shift+shift+a", {ScanLeftShift}, 0x1E},
+      {"hash", {ScanLeftShift}, 0x04},
+      {"#", {ScanLeftShift}, 0x04},
+      {"ctrl+hash", {ScanCtrl, ScanLeftShift}, 0x04},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -49,7 +52,7 @@ TEST(Keys, CombosHoldModifiersInOrder) {
     EXPECT_EQ(combo->modifiers, c.modifiers);
     EXPECT_EQ(combo->key, c.key);
   }
-  for (const char* bad : {"", "ctrl+", "shift+nokey", "hyper+a", "ctrl-a"}) {
+  for (const char* bad : {"", "ctrl+", "shift+nokey", "hyper+a", "ctrl-a", "Hash", "hash+a"}) {
     EXPECT_FALSE(ParseKeyCombo(bad)) << bad;
   }
 }

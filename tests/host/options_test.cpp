@@ -49,6 +49,45 @@ TEST(Options, BadInputIsUsageErrorNamingTheOption) {
   }
 }
 
+TEST(Options, UnknownOptionIsNamedWithWhatItMostLikelyMeant) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string named;
+    std::string suggested;  // "" when nothing is near enough
+  };
+  const Case cases[] = {
+      {{"--machnie", "vga"}, "'--machnie'", "--machine"},
+      {{"--machnie=vga"}, "'--machnie'", "--machine"},
+      {{"-machine", "cga"}, "'-machine'", "--machine"},
+      {{"--dumb", "x.json"}, "'--dumb'", "--dump"},
+      {{"--screnshot", "x.png"}, "'--screnshot'", "--screenshot"},
+      {{"--joy", "0"}, "'--joy'", "--joystick"},
+      {{"--script", "s.txt", "--tone-logg", "t"}, "'--tone-logg'", "--tone-log"},
+      {{"--d", "x"}, "'--d'", ""},
+      {{"--colour"}, "'--colour'", ""},
+      {{"---"}, "'---'", ""},
+      {{"vga", "--machnie"}, "'--machnie'", "--machine"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const ParsedCommandLine parsed = Parse(c.arguments);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitStatus, UsageExitStatus);
+    EXPECT_NE(parsed.error.find("unknown option " + c.named), std::string::npos) << parsed.error;
+    if (c.suggested.empty()) {
+      EXPECT_EQ(parsed.error.find("did you mean"), std::string::npos) << parsed.error;
+    } else {
+      EXPECT_NE(parsed.error.find("(did you mean " + c.suggested + "?)"), std::string::npos)
+          << parsed.error;
+    }
+    EXPECT_NE(parsed.error.find("trimscope --help"), std::string::npos) << parsed.error;
+  }
+  const ParsedCommandLine argument = Parse({"GAME.EXE"});
+  EXPECT_NE(argument.error.find("unexpected argument 'GAME.EXE'"), std::string::npos)
+      << argument.error;
+  EXPECT_NE(argument.error.find("--help"), std::string::npos) << argument.error;
+}
+
 TEST(Options, DefaultsFollowTheMachineAndTheScript) {
   const ParsedCommandLine plain = Parse({});
   ASSERT_TRUE(plain.options);

@@ -99,7 +99,11 @@ TEST(TrimscopeEndToEnd, EndingsAndTheirStatuses) {
     const ExecutableRun run =
         RunExecutable(TRIMSCOPE_EXE, c.arguments + " --dump end.json", folder);
     EXPECT_EQ(run.status, c.status) << run.standardError;
-    EXPECT_EQ(run.standardError, "");
+    // Nothing on standard error but the line that says a time-out stopped it.
+    EXPECT_EQ(run.standardError,
+              c.status == 124 ? "trimscope: stopped at the time-out of 5000 virtual milliseconds "
+                                "(--timeout MS)\n"
+                              : "");
     const Json end = Json::parse(ReadFile(folder / "end.json"));
     EXPECT_EQ(end["video"]["mode"], c.mode);
     EXPECT_EQ(Trimmed(end["text"][c.row]), c.text);
