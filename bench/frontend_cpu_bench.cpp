@@ -131,7 +131,7 @@ void BM_StickmonInWindow(benchmark::State& state) {
     SDL_InitSubSystem(SDL_INIT_JOYSTICK);
     const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 0);
     SDL_Joystick* stick = SDL_JoystickOpen(device);
-    host::ProgramRun run(*emu::FindMachine("vga"), "stickmon", 3, 0x07);
+    host::ProgramRun run(*emu::FindMachineModel("vga"), "stickmon", 3, 0x07);
     std::string error;
     std::string warning;
     std::unique_ptr<host::FrontEnd> window = host::OpenFrontEnd(
@@ -184,7 +184,7 @@ void BM_StickmonInTerminal(benchmark::State& state) {
         outputBytes += static_cast<uint64_t>(got);
       }
     });
-    host::ProgramRun run(*emu::FindMachine("vga"), "stickmon", 3, 0x07);
+    host::ProgramRun run(*emu::FindMachineModel("vga"), "stickmon", 3, 0x07);
     std::string error;
     std::string warning;
     host::JoystickChoice mouse;

@@ -19,7 +19,7 @@ constexpr emu::TimeNs ProgramRunNs = 10 * emu::NsPerSecond;
 
 // Host nanoseconds per pc::PortIn of the game port, timer ticks included.
 void PortRead(benchmark::State& state) {
-  emu::Machine machine(*emu::FindMachine("vga"));
+  emu::Machine machine(*emu::FindMachineModel("vga"));
   emu::Machine* const previous = emu::CurrentMachine;
   emu::CurrentMachine = &machine;
   pc::PortOut(GamePort, 0);
@@ -48,7 +48,7 @@ void PollingProgram(benchmark::State& state) {
   double virtualSeconds = 0;
   double hostSeconds = 0;
   for (auto _ : state) {
-    host::ProgramRun run(*emu::FindMachine("vga"), "bench", 3, 0x07);
+    host::ProgramRun run(*emu::FindMachineModel("vga"), "bench", 3, 0x07);
     const emu::Machine& machine = run.Machine();
     const auto started = std::chrono::steady_clock::now();
     const host::RunOutcome outcome = run.Run(PollForever, ProgramRunNs);

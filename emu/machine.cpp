@@ -20,7 +20,7 @@ constexpr uint8_t OpenBus = 0xFF;
 
 Machine* CurrentMachine = nullptr;
 
-Machine::Machine(const MachineSpec& model) : spec_(model), memory_(new uint8_t[MemoryBytes]()) {
+Machine::Machine(const MachineModel& model) : model_(model), memory_(new uint8_t[MemoryBytes]()) {
   video_ = std::make_unique<Video>(*this);
   keyboard_ = std::make_unique<Keyboard>(*this);
   timer_ = std::make_unique<Timer>(*this);

@@ -22,7 +22,7 @@
 #include "emu/dos.h"
 #include "emu/gameport.h"
 #include "emu/keyboard.h"
-#include "emu/machines.h"
+#include "emu/machine_models.h"
 #include "emu/pic.h"
 #include "emu/time.h"
 #include "emu/timer.h"
@@ -56,12 +56,12 @@ class Machine {
   static constexpr uint16_t ProgramSegment = 0x1000;
   static constexpr uint16_t EntrySpacing = 0x10;
 
-  explicit Machine(const MachineSpec& model);
+  explicit Machine(const MachineModel& model);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
   ~Machine();
 
-  const MachineSpec& Spec() const { return spec_; }
+  const MachineModel& Model() const { return model_; }
 
   // ---- Clock and events -------------------------------------------------
   TimeNs NowNs() const { return nowNs_; }
@@ -159,7 +159,7 @@ class Machine {
   uint8_t OtherPortIn(uint16_t port);
   void CallAddress(pc::FarAddress address, pc::Registers& registers);
 
-  const MachineSpec& spec_;
+  const MachineModel& model_;
   std::unique_ptr<uint8_t[]> memory_;
   TimeNs nowNs_ = 0;
   TimeNs nextDueNs_ = NeverNs;

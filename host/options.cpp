@@ -17,7 +17,7 @@ constexpr uint64_t MaximumTimeoutMs = uint64_t{1} << 40;
 
 std::string MachineNames() {
   std::string names;
-  for (const emu::MachineSpec& model : emu::AllMachines()) {
+  for (const emu::MachineModel& model : emu::AllMachineModels()) {
     if (!names.empty()) names += ", ";
     names += model.name;
   }
@@ -204,12 +204,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
     return parsed;
   }
 
-  options.machine = emu::FindMachine(machineName);
-  if (options.machine == nullptr) {
+  options.machineModel = emu::FindMachineModel(machineName);
+  if (options.machineModel == nullptr) {
     return Failure(programName, "--machine: unknown machine '" + machineName + "' (one of " +
                                     MachineNames() + ")");
   }
-  options.startMode = options.machine->defaultStartMode;
+  options.startMode = options.machineModel->defaultStartMode;
   if (!startMode.empty()) {
     const std::optional<uint8_t> mode = ParseByte(startMode);
     if (!mode)

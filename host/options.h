@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "emu/machines.h"
+#include "emu/machine_models.h"
 #include "host/frontend.h"
 
 namespace host {
@@ -19,7 +19,7 @@ constexpr uint64_t DefaultTimeoutMs = 600000;
 constexpr uint8_t DefaultStartAttribute = 0x07;
 
 struct Options {
-  const emu::MachineSpec* machine = nullptr;
+  const emu::MachineModel* machineModel = nullptr;
   uint8_t startMode = 0;
   uint8_t startAttribute = DefaultStartAttribute;
   DisplayKind display = DisplayKind::Auto;

@@ -2,7 +2,7 @@
 
 namespace host {
 
-ProgramRun::ProgramRun(const emu::MachineSpec& model, std::string_view programName,
+ProgramRun::ProgramRun(const emu::MachineModel& model, std::string_view programName,
                        uint8_t startMode, uint8_t startAttribute)
     : machine_(model), programName_(programName) {
   prepared_ = PrepareStartScreen(machine_, startMode, startAttribute, programName_);

@@ -20,7 +20,7 @@ namespace host {
 
 class ProgramRun {
  public:
-  ProgramRun(const emu::MachineSpec& model, std::string_view programName, uint8_t startMode,
+  ProgramRun(const emu::MachineModel& model, std::string_view programName, uint8_t startMode,
              uint8_t startAttribute);
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;

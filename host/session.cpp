@@ -109,12 +109,12 @@ int RunSession(const Options& options, const Program& program) {
     }
   }
 
-  ProgramRun run(*options.machine, program.name, options.startMode, options.startAttribute);
+  ProgramRun run(*options.machineModel, program.name, options.startMode, options.startAttribute);
   emu::Machine& machine = run.Machine();
   // The tone log streams what it needs; the run keeps no list of its own.
   run.RecordTones(false);
   if (!run.Prepared()) {
-    PrintLine(programName + ": --start-mode: machine " + std::string(options.machine->name) +
+    PrintLine(programName + ": --start-mode: machine " + std::string(options.machineModel->name) +
               " cannot show video mode " + HexByte(options.startMode));
     return UsageExitStatus;
   }

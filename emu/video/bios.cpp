@@ -61,25 +61,18 @@ constexpr uint8_t VgaFlagsDefault = 0x11;
 
 }  // namespace
 
-Video::Video(Machine& machine) : machine_(machine), spec_(machine.Spec()) {}
+Video::Video(Machine& machine) : machine_(machine), model_(machine.Model()) {}
+
+bool Video::Has(uint8_t service) const { return (model_.bios.services & service) != 0; }
 
 bool Video::KnowsKeepMemoryBit(uint8_t mode) const {
   // EGA-class BIOSes and the Hercules driver's mode 88h; the system BIOS of
   // the CGA and the monochrome adapter knows no such bit and clears.
-  switch (spec_.adapter) {
-    case AdapterType::Ega:
-    case AdapterType::Vga:
-    case AdapterType::Mcga:
-      return true;
-    case AdapterType::HerculesDriver:
-      return mode == 0x08;
-    default:
-      return false;
-  }
+  return model_.bios.keepScreenModes.Contains(mode);
 }
 
 uint8_t Video::MemoryCode() const {
-  const int code = spec_.videoMemoryKB / 64 - 1;
+  const int code = model_.videoMemoryKB / 64 - 1;
   return static_cast<uint8_t>(code < 0 ? 0 : (code > 3 ? 3 : code));
 }
 
@@ -88,18 +81,16 @@ void Video::InstallBios() {
   const uint16_t equipment = machine_.PeekWord(bda::Segment, bda::EquipmentWord);
   machine_.PokeWord(bda::Segment, bda::EquipmentWord,
                     static_cast<uint16_t>((equipment & ~EquipmentVideoMask) | EquipmentFloppy |
-                                          EquipmentVideoBits(spec_.defaultStartMode)));
-  if (spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga) {
-    const bool mono = spec_.monitor == MonitorType::Mono;
+                                          EquipmentVideoBits(model_.defaultStartMode)));
+  if (Has(EgaServices)) {
+    const bool mono = model_.monitor == MonitorType::Mono;
     machine_.Poke(bda::Segment, BdaEgaInfo,
                   static_cast<uint8_t>((MemoryCode() << EgaInfoMemoryShift) |
                                        (mono ? EgaInfoMonoMonitor : 0)));
     machine_.Poke(bda::Segment, BdaEgaSwitches, SwitchSettings());
   }
-  if (spec_.adapter == AdapterType::Vga || spec_.adapter == AdapterType::Mcga) {
-    machine_.Poke(bda::Segment, BdaVgaFlags, VgaFlagsDefault);
-  }
-  [[maybe_unused]] const bool set = SetMode(spec_.defaultStartMode, false);
+  if (Has(VgaServices)) machine_.Poke(bda::Segment, BdaVgaFlags, VgaFlagsDefault);
+  [[maybe_unused]] const bool set = SetMode(model_.defaultStartMode, false);
   assert(set && "every machine offers its default start mode");
   machine_.InstallBiosVector(VideoVector, [this](pc::Registers& r) { Service(r); });
 }
@@ -175,9 +166,7 @@ void Video::SelectBlinkOrIntensity(pc::Registers& r) {
   // Of the palette services only AL=03h: BL=0 turns attribute bit 7 into
   // background intensity, BL=1 back into blinking.  The BIOS keeps the choice
   // in its copy of the mode control register.
-  const bool egaClass = spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga ||
-                        spec_.adapter == AdapterType::Mcga;
-  if (!egaClass || pc::LowByte(r.ax) != BlinkSubfunction) return;
+  if (!Has(PaletteServices) || pc::LowByte(r.ax) != BlinkSubfunction) return;
   const uint8_t control = machine_.Peek(bda::Segment, BdaModeSelect);
   const bool blink = pc::LowByte(r.bx) != 0;
   machine_.Poke(

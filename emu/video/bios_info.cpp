@@ -44,12 +44,8 @@ enum FontRequest : uint8_t {
   Alternate16Request = 7,
 };
 
-// Display combination codes.
+// The display combination code of no display.
 constexpr uint8_t DccNone = 0x00;
-constexpr uint8_t DccVgaMono = 0x07;
-constexpr uint8_t DccVgaColour = 0x08;
-constexpr uint8_t DccMcgaMono = 0x0B;
-constexpr uint8_t DccMcgaColour = 0x0C;
 
 // EGA switch settings as the BIOS reports them.
 constexpr uint8_t SwitchesEnhanced = 0x09;
@@ -90,14 +86,6 @@ bool IsMono(MonitorType monitor) {
   return monitor == MonitorType::Mono || monitor == MonitorType::AnalogMono;
 }
 
-bool Answers11h30h(AdapterType adapter) {
-  return adapter == AdapterType::Ega || adapter == AdapterType::Vga || adapter == AdapterType::Mcga;
-}
-
-bool AnswersVgaServices(AdapterType adapter) {
-  return adapter == AdapterType::Vga || adapter == AdapterType::Mcga;
-}
-
 // The code of the scan-line count in the state buffer: 200, 350, 400, 480.
 uint8_t ScanLineCode(uint16_t lines) {
   if (lines <= 200) return 0;
@@ -109,14 +97,14 @@ uint8_t ScanLineCode(uint16_t lines) {
 }  // namespace
 
 uint8_t Video::SwitchSettings() const {
-  if (IsMono(spec_.monitor)) return SwitchesMono;
-  if (spec_.monitor == MonitorType::Colour) return SwitchesColour200;
+  if (IsMono(model_.monitor)) return SwitchesMono;
+  if (model_.monitor == MonitorType::Colour) return SwitchesColour200;
   return SwitchesEnhanced;
 }
 
 void Video::GetMode(pc::Registers& r) {
   uint8_t mode = mode_.number;
-  if (spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga) {
+  if (Has(EgaServices)) {
     mode = static_cast<uint8_t>(mode | (machine_.Peek(bda::Segment, BdaEgaInfo) & KeepMemoryBit));
   }
   r.ax = pc::MakeWord(mode_.columns, mode);
@@ -124,11 +112,10 @@ void Video::GetMode(pc::Registers& r) {
 }
 
 void Video::FontInformation(pc::Registers& r) {
-  if (!Answers11h30h(spec_.adapter) || pc::LowByte(r.ax) != FontInformationSubfunction) return;
+  if (!Has(FontServices) || pc::LowByte(r.ax) != FontInformationSubfunction) return;
   r.cx = machine_.PeekWord(bda::Segment, BdaCharHeight);
   pc::SetLowByte(r.dx, machine_.Peek(bda::Segment, BdaRowsMinusOne));
-  const bool vga = spec_.adapter == AdapterType::Vga;
-  const bool hasFont16 = vga || spec_.adapter == AdapterType::Mcga;
+  const auto holds = [this](uint8_t fonts) { return (model_.bios.fonts & fonts) != 0; };
   std::optional<pc::FarAddress> font;
   switch (pc::HighByte(r.bx)) {
     case UpperFontVectorRequest:
@@ -138,7 +125,7 @@ void Video::FontInformation(pc::Registers& r) {
       font = machine_.GetVector(GraphicsFontVector);
       break;
     case Font14Request:
-      font = FontAddress(14);
+      if (holds(Font14)) font = FontAddress(14);
       break;
     case Font8Request:
       font = FontAddress(8);
@@ -147,13 +134,13 @@ void Video::FontInformation(pc::Registers& r) {
       font = UpperFont8Address();
       break;
     case Alternate14Request:
-      if (spec_.adapter != AdapterType::Mcga) font = AlternateFontAddress();
+      if (holds(Alternate14)) font = AlternateFontAddress();
       break;
     case Font16Request:
-      if (hasFont16) font = FontAddress(16);
+      if (holds(Font16)) font = FontAddress(16);
       break;
     case Alternate16Request:
-      if (vga) font = AlternateFontAddress();
+      if (holds(Alternate16)) font = AlternateFontAddress();
       break;
     default:
       break;
@@ -165,33 +152,26 @@ void Video::FontInformation(pc::Registers& r) {
 }
 
 void Video::EgaInformation(pc::Registers& r) {
-  if (spec_.adapter != AdapterType::Ega && spec_.adapter != AdapterType::Vga) return;
+  if (!Has(EgaServices)) return;
   if (pc::LowByte(r.bx) != EgaInformationSelector) return;
   // The BIOS reports the monitor of the CRT controller's address in use.
-  r.bx = pc::MakeWord(CrtcPort() == 0x3B4 ? 1 : 0, MemoryCode());
+  r.bx = pc::MakeWord(CrtcPort() == MonoCrtcPort ? 1 : 0, MemoryCode());
   r.cx = pc::MakeWord(0, SwitchSettings());
 }
 
-uint8_t Video::DisplayCombinationCode() const {
-  if (spec_.adapter == AdapterType::Vga) return IsMono(spec_.monitor) ? DccVgaMono : DccVgaColour;
-  if (spec_.adapter == AdapterType::Mcga)
-    return IsMono(spec_.monitor) ? DccMcgaMono : DccMcgaColour;
-  return DccNone;
-}
-
 void Video::DisplayCombination(pc::Registers& r) {
-  if (!AnswersVgaServices(spec_.adapter)) return;
+  if (!Has(VgaServices)) return;
   const uint8_t subfunction = pc::LowByte(r.ax);
   if (subfunction == GetCombinationSubfunction) {
     pc::SetLowByte(r.ax, CombinationAnswer);
-    r.bx = pc::MakeWord(DccNone, DisplayCombinationCode());
+    r.bx = pc::MakeWord(DccNone, model_.displayCombination);
   } else if (subfunction == SetCombinationSubfunction) {
     pc::SetLowByte(r.ax, CombinationAnswer);
   }
 }
 
 void Video::FunctionalityState(pc::Registers& r) {
-  if (!AnswersVgaServices(spec_.adapter) || r.bx != 0) return;
+  if (!Has(VgaServices) || r.bx != 0) return;
   std::array<uint8_t, StateBytes> state{};
   const auto putWord = [&state](size_t at, uint16_t value) {
     state[at] = pc::LowByte(value);
@@ -214,7 +194,7 @@ void Video::FunctionalityState(pc::Registers& r) {
   state[StatePalette] = machine_.Peek(bda::Segment, BdaPalette);
   state[StateRows] = mode_.rows;
   putWord(StateCharHeight, mode_.cellHeight);
-  state[StateActiveDcc] = DisplayCombinationCode();
+  state[StateActiveDcc] = model_.displayCombination;
   state[StateAlternateDcc] = DccNone;
   uint16_t colours = mode_.colourCount == 0 ? 256 : mode_.colourCount;
   if (mode_.monochrome && !mode_.graphics) colours = 0;
@@ -232,7 +212,7 @@ void Video::FunctionalityState(pc::Registers& r) {
 }
 
 void Video::HerculesDriverInformation(pc::Registers& r) {
-  if (spec_.adapter != AdapterType::HerculesDriver) return;
+  if (!Has(HerculesDriverService)) return;
   r.dx = pc::MakeWord(HerculesFullMode, HerculesAdapterType);
 }
 

@@ -1,5 +1,6 @@
-// The BIOS video modes, which of them each adapter and monitor can show, and
-// setting one (INT 10h AH=00h).
+// The BIOS video modes, the version of each that a machine model shows, and
+// setting one (INT 10h AH=00h).  Which modes a model has, and the height and
+// width of its text cells, are columns of the machine model table.
 //
 //   mode  kind      pixels      colours  cells   memory
 //   0, 1  text      -           16       40x25   B800
@@ -20,11 +21,6 @@
 // The system BIOS that drives the monochrome adapter and the Hercules card
 // sets mode 7 for every request (clearing the screen), as it follows the
 // equipment word's monochrome display; the Hercules driver adds mode 8.
-//
-// Text cells are 8 lines high on the CGA and on an EGA with a 200-line colour
-// monitor, 14 on the MDA, the Hercules card and other EGAs, 16 on VGA and MCGA.
-// They are 9 dots wide in mode 7 on every adapter that has it, and in the
-// VGA's 40- and 80-column colour text modes; 8 elsewhere.
 #include <cassert>
 
 #include "emu/bios_data.h"
@@ -53,7 +49,7 @@ constexpr uint16_t Equipment40Colour = 0x0010;
 constexpr uint16_t Equipment80Colour = 0x0020;
 constexpr uint16_t EquipmentMono = 0x0030;
 
-// Modes as a VGA shows them; TextCellHeight and the memory size adjust them.
+// Modes as a VGA shows them; the model's text cells and memory adjust them.
 constexpr VideoMode BaseModes[] = {
     {0x00, false, 0, 0, 40, 25, 16, 16, 8, false},
     {0x01, false, 0, 0, 40, 25, 16, 16, 8, false},
@@ -76,53 +72,6 @@ constexpr VideoMode BaseModes[] = {
 
 bool InRange(uint8_t mode, uint8_t first, uint8_t last) { return mode >= first && mode <= last; }
 
-bool Offers(const MachineSpec& model, uint8_t mode) {
-  if (model.olivetti && mode == ModeOlivetti) return true;
-  switch (model.adapter) {
-    case AdapterType::Mda:
-    case AdapterType::Hercules:
-      return mode == ModeMonoText;
-    case AdapterType::HerculesDriver:
-      return mode == ModeMonoText || mode == ModeHercules;
-    case AdapterType::Cga:
-      return InRange(mode, 0x00, 0x06);
-    case AdapterType::Ega:
-      switch (model.monitor) {
-        case MonitorType::Mono:
-        case MonitorType::AnalogMono:
-          return mode == ModeMonoText || mode == ModeEgaMono;
-        case MonitorType::Colour:
-          return InRange(mode, 0x00, 0x06) || InRange(mode, 0x0D, 0x0E);
-        default:
-          return InRange(mode, 0x00, 0x06) || InRange(mode, 0x0D, ModeEga350);
-      }
-    case AdapterType::Vga:
-      return InRange(mode, 0x00, ModeMonoText) || InRange(mode, 0x0D, ModeVga256);
-    case AdapterType::Mcga:
-      return InRange(mode, 0x00, 0x06) || mode == 0x11 || mode == ModeVga256;
-  }
-  return false;
-}
-
-uint8_t TextCellHeight(const MachineSpec& model) {
-  switch (model.adapter) {
-    case AdapterType::Cga:
-      return 8;
-    case AdapterType::Ega:
-      return model.monitor == MonitorType::Colour ? 8 : 14;
-    case AdapterType::Vga:
-    case AdapterType::Mcga:
-      return 16;
-    default:
-      return 14;
-  }
-}
-
-uint8_t TextCellWidth(const MachineSpec& model, uint8_t mode) {
-  if (mode == ModeMonoText || model.adapter == AdapterType::Vga) return 9;
-  return 8;
-}
-
 // The CGA's mode control register value for modes 0-7, kept at 0040:0065.
 constexpr uint8_t CgaModeSelect[8] = {0x2C, 0x28, 0x2D, 0x29, 0x2A, 0x2E, 0x1E, 0x29};
 constexpr uint8_t CgaPaletteDefault = 0x30;
@@ -131,16 +80,16 @@ constexpr uint8_t CgaPaletteMode6 = 0x3F;
 }  // namespace
 
 std::optional<VideoMode> Video::ModeFor(uint8_t number) const {
-  if (!Offers(spec_, number)) return std::nullopt;
+  if (!model_.modes.Contains(number)) return std::nullopt;
   for (VideoMode mode : BaseModes) {
     if (mode.number != number) continue;
     if (!mode.graphics) {
-      mode.cellHeight = TextCellHeight(spec_);
-      mode.cellWidth = TextCellWidth(spec_, number);
+      mode.cellHeight = model_.textCellHeight;
+      if (!mode.monochrome) mode.cellWidth = model_.textCellWidth;
     }
     // Mode 10h needs more than 64 KB for its four planes; with 64 KB two
     // planes pair up and four colours remain.
-    if (number == ModeEga350 && spec_.videoMemoryKB <= 64) mode.colourCount = 4;
+    if (number == ModeEga350 && model_.videoMemoryKB <= 64) mode.colourCount = 4;
     return mode;
   }
   return std::nullopt;
@@ -168,14 +117,7 @@ uint16_t Video::PageBytes() const {
 
 uint8_t Video::PageCount() const {
   if (mode_.graphics) return 1;
-  uint32_t windowBytes = 0x8000;
-  if (spec_.adapter == AdapterType::Mda || spec_.adapter == AdapterType::Hercules ||
-      spec_.adapter == AdapterType::HerculesDriver) {
-    windowBytes = 0x1000;
-  } else if (spec_.adapter == AdapterType::Cga) {
-    windowBytes = static_cast<uint32_t>(spec_.videoMemoryKB) * 1024;
-  }
-  const uint32_t pages = windowBytes / PageBytes();
+  const uint32_t pages = model_.textWindowBytes / PageBytes();
   return static_cast<uint8_t>(pages > MaxPages ? MaxPages : (pages == 0 ? 1 : pages));
 }
 
@@ -183,7 +125,7 @@ uint16_t Video::TextSegment() const {
   return mode_.monochrome ? MonoTextSegment : ColourTextSegment;
 }
 
-uint16_t Video::CrtcPort() const { return mode_.monochrome ? 0x3B4 : 0x3D4; }
+uint16_t Video::CrtcPort() const { return mode_.monochrome ? MonoCrtcPort : ColourCrtcPort; }
 
 uint16_t Video::EquipmentVideoBits(uint8_t mode) {
   if (mode == ModeMonoText || mode == ModeEgaMono || mode == ModeHercules) return EquipmentMono;
@@ -194,16 +136,9 @@ uint16_t Video::EquipmentVideoBits(uint8_t mode) {
 }
 
 uint8_t Video::ModeForRequest(uint8_t number) const {
-  switch (spec_.adapter) {
-    case AdapterType::HerculesDriver:
-      if (number == ModeHercules) return number;
-      [[fallthrough]];
-    case AdapterType::Mda:
-    case AdapterType::Hercules:
-      return ModeMonoText;
-    default:
-      return number;
-  }
+  const uint8_t fallback = model_.bios.fallbackMode;
+  if (fallback == NoFallbackMode || model_.modes.Contains(number)) return number;
+  return fallback;
 }
 
 bool Video::SetMode(uint8_t number, bool keepMemory) {
@@ -242,13 +177,12 @@ bool Video::SetMode(uint8_t number, bool keepMemory) {
   machine_.Poke(s, BdaPalette, mode_.number == 0x06 ? CgaPaletteMode6 : CgaPaletteDefault);
   machine_.Poke(s, BdaRowsMinusOne, static_cast<uint8_t>(mode_.rows - 1));
   machine_.PokeWord(s, BdaCharHeight, mode_.cellHeight);
-  if (spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga) {
+  if (Has(EgaServices)) {
     const uint8_t info = machine_.Peek(s, BdaEgaInfo);
     machine_.Poke(s, BdaEgaInfo, static_cast<uint8_t>((info & 0x7F) | (keepMemory ? 0x80 : 0)));
   }
   // Characters in graphics modes are drawn from the font of the mode's cell.
-  if (spec_.adapter == AdapterType::Ega || spec_.adapter == AdapterType::Vga ||
-      spec_.adapter == AdapterType::Mcga) {
+  if (Has(FontServices)) {
     const pc::FarAddress font = FontAddress(mode_.cellHeight);
     machine_.PokeWord(0, GraphicsFontVector * 4, pc::OffsetOf(font));
     machine_.PokeWord(0, GraphicsFontVector * 4 + 2, pc::SegmentOf(font));

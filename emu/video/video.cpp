@@ -3,7 +3,7 @@
 
 #include "emu/bios_data.h"
 #include "emu/machine.h"
-#include "emu/machines.h"
+#include "emu/machine_models.h"
 #include "emu/video/layout.h"
 
 namespace emu {
@@ -97,7 +97,7 @@ const Font& Video::CellFont() const {
 
 Rgb Video::PaletteColour(uint8_t index) const {
   const Rgb colour = AdapterColour(index);
-  return spec_.monitor == MonitorType::AnalogMono ? SummedToGrey(colour) : colour;
+  return model_.monitor == MonitorType::AnalogMono ? SummedToGrey(colour) : colour;
 }
 
 Rgb Video::AdapterColour(uint8_t index) const {

@@ -6,8 +6,9 @@
 // the mode (0040:0049), columns (004A), cursor positions (0050), cursor shape
 // (0060), rows - 1 (0084) and the character height (0085).
 //
-// The adapter, its monitor and memory come from the MachineSpec; the programs
-// recognise them through the BIOS services and the equipment word only.
+// The adapter, its monitor and memory, and what its BIOS answers, come from
+// the machine model; the programs recognise them through the BIOS services,
+// the ROM bytes and the equipment word only.
 #pragma once
 
 #include <array>
@@ -22,7 +23,7 @@
 namespace emu {
 
 class Machine;
-struct MachineSpec;
+struct MachineModel;
 
 struct VideoMode {
   uint8_t number;
@@ -141,8 +142,6 @@ class Video {
   uint8_t MemoryCode() const;
   // The EGA's configuration switches as INT 10h AH=12h reports them.
   uint8_t SwitchSettings() const;
-  // The VGA BIOS's display combination code of this adapter and monitor.
-  uint8_t DisplayCombinationCode() const;
   void Bell();
 
   // ---- The screen's contents --------------------------------------------
@@ -171,7 +170,9 @@ class Video {
   void Changed() { ++changeCount_; }
 
   Machine& machine_;
-  const MachineSpec& spec_;
+  const MachineModel& model_;
+  // Whether this adapter's BIOS has a service (a VideoService bit).
+  bool Has(uint8_t service) const;
   VideoMode mode_{};
   std::vector<uint8_t> pixels_;  // graphics modes: one colour index per pixel
   uint8_t crtcIndex_ = 0;

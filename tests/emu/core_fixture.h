@@ -16,7 +16,7 @@ namespace emu::testing {
 
 class TestPc {
  public:
-  TestPc() : machine(*FindMachine("vga")) { CurrentMachine = &machine; }
+  TestPc() : machine(*FindMachineModel("vga")) { CurrentMachine = &machine; }
   ~TestPc() { CurrentMachine = nullptr; }
   TestPc(const TestPc&) = delete;
   TestPc& operator=(const TestPc&) = delete;

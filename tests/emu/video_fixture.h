@@ -12,7 +12,7 @@ constexpr uint8_t VideoVector = 0x10;
 
 class VideoBiosPc {
  public:
-  explicit VideoBiosPc(const char* name) : machine(*FindMachine(name)) {}
+  explicit VideoBiosPc(const char* name) : machine(*FindMachineModel(name)) {}
 
   pc::Registers Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     pc::Registers r{};

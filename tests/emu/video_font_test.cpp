@@ -160,7 +160,7 @@ TEST(VideoFontData, EveryCharacterDrawnReadsBackInEachCellHeight) {
   };
   for (const Case& c : {Case{"cga", 0x06}, Case{"ega", 0x10}, Case{"vga", 0x12}}) {
     SCOPED_TRACE(c.machine);
-    Machine machine(*FindMachine(c.machine));
+    Machine machine(*FindMachineModel(c.machine));
     pc::Registers set{};
     set.ax = c.mode;
     machine.CallVector(VideoVector, set);

@@ -32,7 +32,7 @@ TEST(Joysticks, JoystickBWithoutAHostStickIsAbsentOrRestsInTheMiddle) {
     ASSERT_TRUE(hub) << error;
     if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "this host has joysticks of its own";
 
-    emu::Machine machine(*emu::FindMachine("vga"));
+    emu::Machine machine(*emu::FindMachineModel("vga"));
     emu::GamePort& port = machine.Port();
     // Somewhere else first, so that resting in the middle has to move it.
     port.SetAxisFraction(emu::Stick::B, 0, 0.9);

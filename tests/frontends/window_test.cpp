@@ -71,7 +71,7 @@ class WindowTest : public ::testing::Test {
   // Runs a program in a window, paced, with steps at virtual milliseconds.
   host::RunOutcome RunInWindow(const char* programName, host::ProgramEntry entry,
                                std::vector<std::pair<int, Step>> steps) {
-    emu::Machine machine(*emu::FindMachine("vga"));
+    emu::Machine machine(*emu::FindMachineModel("vga"));
     EXPECT_TRUE(host::PrepareStartScreen(machine, 3, 0x07, programName));
     std::string error;
     std::string warning;

@@ -15,7 +15,7 @@ constexpr emu::TimeNs PollNs = emu::PortReadCostNs;
 // Runs program code directly on a machine of its own.
 class GamePortTest : public ::testing::Test {
  protected:
-  GamePortTest() : machine_(*emu::FindMachine("vga")) { emu::CurrentMachine = &machine_; }
+  GamePortTest() : machine_(*emu::FindMachineModel("vga")) { emu::CurrentMachine = &machine_; }
   ~GamePortTest() override { emu::CurrentMachine = nullptr; }
 
   void SetPolls(emu::Stick stick, int axis, uint32_t polls) {

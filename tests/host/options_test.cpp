@@ -91,7 +91,7 @@ TEST(Options, UnknownOptionIsNamedWithWhatItMostLikelyMeant) {
 TEST(Options, DefaultsFollowTheMachineAndTheScript) {
   const ParsedCommandLine plain = Parse({});
   ASSERT_TRUE(plain.options);
-  EXPECT_EQ(plain.options->machine->name, "vga");
+  EXPECT_EQ(plain.options->machineModel->name, "vga");
   EXPECT_EQ(plain.options->startMode, 3);
   EXPECT_EQ(plain.options->startAttribute, 0x07);
   EXPECT_EQ(plain.options->display, DisplayKind::Auto);
@@ -120,14 +120,14 @@ TEST(Options, EveryMachineByNameWithItsTextModeAsTheStartMode) {
       {"olivetti-ega", 3}, {"olivetti-vga", 3},
   };
   std::vector<std::string> known;
-  for (const emu::MachineSpec& machine : emu::AllMachines()) known.emplace_back(machine.name);
+  for (const emu::MachineModel& machine : emu::AllMachineModels()) known.emplace_back(machine.name);
   std::vector<std::string> named;
   for (const auto& [name, mode] : machines) {
     SCOPED_TRACE(name);
     named.push_back(name);
     const ParsedCommandLine parsed = Parse({"--machine", name});
     ASSERT_TRUE(parsed.options) << parsed.error;
-    EXPECT_EQ(parsed.options->machine->name, name);
+    EXPECT_EQ(parsed.options->machineModel->name, name);
     EXPECT_EQ(parsed.options->startMode, mode);
   }
   EXPECT_EQ(known, named);
@@ -183,7 +183,7 @@ TEST(Options, ValuesInDecimalHexAndLists) {
              "--tone-log", "t.log", "--centred-b"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const Options& options = *parsed.options;
-  EXPECT_EQ(options.machine->name, "ega-64k");
+  EXPECT_EQ(options.machineModel->name, "ega-64k");
   EXPECT_EQ(options.startMode, 0x10);
   EXPECT_EQ(options.startAttribute, 30);
   EXPECT_EQ(options.joystick.kind, JoystickChoice::Indices);

@@ -145,7 +145,7 @@ TEST(Script, InputsReachTheGamePortAtTheirTimes) {
                   "at 30 port absent\n",
                   "inputs.txt", script, error))
       << error;
-  emu::Machine machine(*emu::FindMachine("vga"));
+  emu::Machine machine(*emu::FindMachineModel("vga"));
   ScheduleScript(machine, script, machine.NowNs(), [](const WriteAction&) {});
   const RunOutcome outcome = RunProgram(machine, SampleTheGamePort, emu::NeverNs);
   EXPECT_EQ(outcome.exitCode, 0);

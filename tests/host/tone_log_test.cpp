@@ -32,7 +32,7 @@ TEST(ToneLog, LinesInMicroseconds) {
 }
 
 TEST(ToneLog, RecordsTheSpeakerOfARun) {
-  ProgramRun run(*emu::FindMachine("vga"), "tonetest", 3, 0x07);
+  ProgramRun run(*emu::FindMachineModel("vga"), "tonetest", 3, 0x07);
   ToneLog log;
   run.OnTone([&log](const ToneChange& c) { log.Record(c.atNs, c.on, c.hz); });
   ASSERT_EQ(run.Run(BeepOnce, emu::NeverNs).exitCode, 0);

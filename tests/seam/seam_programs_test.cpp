@@ -32,7 +32,7 @@ class SeamProgram : public testing::Test {
 TEST_F(SeamProgram, LabelsAndScrolledWindow) {
   for (const char* name : {"vga", "cga", "mda"}) {
     SCOPED_TRACE(name);
-    Start(name, emu::FindMachine(name)->defaultStartMode);
+    Start(name, emu::FindMachineModel(name)->defaultStartMode);
     ASSERT_EQ(Run(LabelsMain).exitCode, 0);
     const emu::Video& video = M().Display();
     EXPECT_EQ(Row(3, 10, 5), "FIRST");

@@ -25,7 +25,7 @@ constexpr Line Lines[4] = {
 
 class Sampling : public ::testing::Test {
  protected:
-  Sampling() : machine(*emu::FindMachine("vga")) {
+  Sampling() : machine(*emu::FindMachineModel("vga")) {
     emu::CurrentMachine = &machine;
     StartSampling();
   }

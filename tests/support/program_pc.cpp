@@ -9,15 +9,15 @@ namespace harness {
 namespace {
 
 uint8_t StartMode(std::string_view machineName, int startMode) {
-  const emu::MachineSpec* model = emu::FindMachine(machineName);
+  const emu::MachineModel* model = emu::FindMachineModel(machineName);
   EXPECT_NE(model, nullptr) << "no machine model " << machineName;
   if (startMode >= 0) return static_cast<uint8_t>(startMode);
   return model == nullptr ? 0 : model->defaultStartMode;
 }
 
-const emu::MachineSpec& Model(std::string_view machineName) {
-  const emu::MachineSpec* model = emu::FindMachine(machineName);
-  return model != nullptr ? *model : *emu::FindMachine("vga");
+const emu::MachineModel& Model(std::string_view machineName) {
+  const emu::MachineModel* model = emu::FindMachineModel(machineName);
+  return model != nullptr ? *model : *emu::FindMachineModel("vga");
 }
 
 }  // namespace
