@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "trimscope/tone.h"
+
 // The window, as 0-based screen coordinates.
 struct ConsoleWindowRect {
   uint8_t Left;
@@ -47,9 +49,6 @@ void Pause(uint16_t milliseconds);
 uint32_t PassesPerMillisecond(uint32_t passesPerTick);
 // What the calibration at start measured.
 uint32_t CalibratedPassesPerTick();
-
-void ToneOn(uint16_t hertz);
-void ToneOff();
 
 [[noreturn]] void ExitProgram(uint8_t exitCode);
 

@@ -5,8 +5,9 @@
 //   port 0x42, write: the divisor of the 1193180 Hz timer clock, low byte
 //                     then high byte
 //   port 0x61: bit 0 gates channel 2, bit 1 drives the speaker from it
+#include "trimscope/tone.h"
+
 #include "pc/pc.h"
-#include "trimscope/console.h"
 
 namespace {
 

@@ -12,11 +12,6 @@ constexpr uint8_t WritePixelService = 0x0C;
 constexpr uint8_t ReadKeyService = 0x00;
 constexpr uint8_t KeyStatusService = 0x01;
 constexpr uint8_t DisplayPage = 0;
-constexpr uint16_t TimerControlPort = 0x43;
-constexpr uint16_t TimerChannel2Port = 0x42;
-constexpr uint16_t SystemControlPort = 0x61;
-constexpr uint8_t Channel2SquareWave = 0xB6;
-constexpr uint8_t SpeakerBits = 0x03;  // timer 2 gate, speaker data
 
 pc::Registers Cleared() {
   pc::Registers registers = {};
@@ -85,26 +80,14 @@ void PutPixel(uint16_t x, uint16_t y, uint8_t colour) {
   pc::Interrupt(VideoInterrupt, registers);
 }
 
-void ToneOn(uint16_t divisor) {
-  pc::PortOut(TimerControlPort, Channel2SquareWave);
-  pc::PortOut(TimerChannel2Port, pc::LowByte(divisor));
-  pc::PortOut(TimerChannel2Port, pc::HighByte(divisor));
-  pc::PortOut(SystemControlPort, static_cast<uint8_t>(pc::PortIn(SystemControlPort) | SpeakerBits));
-}
-
-void ToneOff() {
-  pc::PortOut(SystemControlPort,
-              static_cast<uint8_t>(pc::PortIn(SystemControlPort) & ~SpeakerBits));
-}
-
-bool KeyWaiting() {
+bool KeyPending() {
   pc::Registers registers = Cleared();
   registers.ax = pc::MakeWord(KeyStatusService, 0);
   pc::Interrupt(KeyboardInterrupt, registers);
   return (registers.flags & pc::ZeroFlag) == 0;
 }
 
-uint16_t GetKey() {
+uint16_t ReadKey() {
   pc::Registers registers = Cleared();
   registers.ax = pc::MakeWord(ReadKeyService, 0);
   pc::Interrupt(KeyboardInterrupt, registers);

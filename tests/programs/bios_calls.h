@@ -9,8 +9,6 @@ constexpr uint8_t VideoInterrupt = 0x10;
 constexpr uint8_t KeyboardInterrupt = 0x16;
 constexpr uint8_t KeyboardHardwareVector = 0x09;
 constexpr uint8_t UserTickVector = 0x1C;
-constexpr uint16_t GamePort = 0x201;
-constexpr uint16_t PollLimit = 65535;
 
 void SetVideoMode(uint8_t mode);
 void PlaceCursor(uint8_t row, uint8_t column);
@@ -25,12 +23,8 @@ void ScrollUp(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_t 
               uint8_t attribute);
 // AH=0Ch; bit 7 of colour XORs it into the pixel.
 void PutPixel(uint16_t x, uint16_t y, uint8_t colour);
-// Timer channel 2 at 1193180 / divisor Hz through the speaker (port 61h
-// bits 0 and 1), and silence again.
-void ToneOn(uint16_t divisor);
-void ToneOff();
 // INT 16h AH=01h and AH=00h.
-bool KeyWaiting();
-uint16_t GetKey();
+bool KeyPending();
+uint16_t ReadKey();
 
 #endif

@@ -35,7 +35,7 @@ void HooksMain() {
   pc::SetVector(KeyboardHardwareVector, pc::HandlerAddress(CountKeyboardInterrupt));
   pc::SetVector(UserTickVector, pc::HandlerAddress(CountTick));
 
-  const uint16_t key = GetKey();
+  const uint16_t key = ReadKey();
 
   pc::DisableInterrupts();
   pc::SetVector(UserTickVector, PreviousTickHandler);

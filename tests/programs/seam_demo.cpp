@@ -1,17 +1,16 @@
 // A small monitor of joystick A: its two counts, the timer ticks and the last
 // key, rewritten until Enter, ESC or button A1 ends it.  Button A2 sounds a
-// 1000 Hz tone while it is held.
+// 1000 Hz tone while it is held.  The axes are timed and the tone sounded by
+// the calibration tool's own code.
 #include "bios_calls.h"
+#include "gameport/gameport.h"
 #include "pc/pc.h"
 #include "test_programs.h"
+#include "trimscope/tone.h"
 
 namespace {
 
-constexpr uint8_t AxisAX = 0x01;
-constexpr uint8_t AxisAY = 0x02;
-constexpr uint8_t ButtonA1 = 0x10;
-constexpr uint8_t ButtonA2 = 0x20;
-constexpr uint16_t ToneDivisor = 1193;  // 1000 Hz
+constexpr uint16_t ToneHz = 1000;
 constexpr uint8_t ScreenBottom = 24;
 constexpr uint8_t ScreenRight = 79;
 constexpr uint8_t TextAttribute = 0x07;
@@ -27,21 +26,11 @@ void CountTick() {
   pc::ChainInterrupt(PreviousTickHandler);
 }
 
-uint16_t TimeAxis(uint8_t mask) {
-  uint8_t value = 0xFF;
-  uint16_t idlePolls = PollLimit;
-  do {
-    value = pc::PortIn(GamePort);
-    idlePolls = static_cast<uint16_t>(idlePolls - 1);
-  } while ((value & mask) != 0 && idlePolls != 0);
-  pc::DisableInterrupts();
-  pc::PortOut(GamePort, value);
-  uint16_t counter = PollLimit;
-  do {
-    counter = static_cast<uint16_t>(counter - 1);
-  } while ((pc::PortIn(GamePort) & mask) != 0 && counter != 0);
-  pc::EnableInterrupts();
-  return static_cast<uint16_t>(PollLimit - counter);
+// Joystick A's count on one axis, by the game-port reader's own TimeAxis.
+uint16_t AxisCount(uint8_t mask) {
+  int16_t count = 0;
+  TimeAxis(mask, count);
+  return static_cast<uint16_t>(count);
 }
 
 [[noreturn]] void Finish(uint8_t exitCode) {
@@ -64,19 +53,19 @@ void SeamDemoMain() {
   WriteLabel(2, 8, "Y", TextAttribute);
   WriteLabel(3, 0, "TICKS", TextAttribute);
   for (;;) {
-    const uint16_t x = TimeAxis(AxisAX);
-    const uint16_t y = TimeAxis(AxisAY);
+    const uint16_t x = AxisCount(AxisAX);
+    const uint16_t y = AxisCount(AxisAY);
     WriteNumber(2, 2, x, TextAttribute);
     WriteNumber(2, 10, y, TextAttribute);
     WriteNumber(3, 6, Ticks, TextAttribute);
     const uint8_t buttons = pc::PortIn(GamePort);
     if ((buttons & ButtonA1) == 0) Finish(1);
     const bool toneWanted = (buttons & ButtonA2) == 0;
-    if (toneWanted && !sounding) ToneOn(ToneDivisor);
+    if (toneWanted && !sounding) ToneOn(ToneHz);
     if (!toneWanted && sounding) ToneOff();
     sounding = toneWanted;
-    if (KeyWaiting()) {
-      const uint16_t key = GetKey();
+    if (KeyPending()) {
+      const uint16_t key = ReadKey();
       const uint8_t character = pc::LowByte(key);
       if (character == EnterCharacter) Finish(0);
       if (character == EscCharacter) Finish(2);

@@ -24,7 +24,7 @@ void SeamDemoMain();
 // What AxisTimingMain measured.
 struct AxisTimingReport {
   uint16_t Count;                 // polls up to the one that found the line low
-  uint16_t KeyInterruptsInCount;  // keyboard interrupts taken while the count ran
+  uint16_t KeyInterruptsInCount;  // keyboard interrupts taken while the axis line was high
   uint16_t KeyInterruptsAfter;    // taken by the time interrupts were back on
 };
 AxisTimingReport LastAxisTiming();
