@@ -111,10 +111,19 @@ constexpr auto KeyTable = std::to_array<std::pair<SDL_Scancode, uint8_t>>({
     {SDL_SCANCODE_DELETE, 0x53},
 });
 
+// The PC key that a label names, for labels the PC types without Shift.
+// SDL names such keys by their unshifted character, letters in lower case.
+std::optional<uint8_t> LabelledKey(SDL_Keycode label) {
+  if (label <= ' ' || label > '~') return std::nullopt;
+  const char character = static_cast<char>(label);
+  return ScanCodeOf(std::string_view(&character, 1));
+}
+
 }  // namespace
 
-std::optional<uint8_t> PcScanCode(SDL_Scancode key) {
-  switch (key) {
+std::optional<uint8_t> PcScanCode(SDL_Scancode position, SDL_Keycode label) {
+  if (const std::optional<uint8_t> labelled = LabelledKey(label)) return labelled;
+  switch (position) {
     case SDL_SCANCODE_KP_PERIOD:
       return 0x53;
     case SDL_SCANCODE_F11:
@@ -125,7 +134,7 @@ std::optional<uint8_t> PcScanCode(SDL_Scancode key) {
       break;
   }
   for (const auto& [sdlKey, scanCode] : KeyTable) {
-    if (sdlKey == key) return scanCode;
+    if (sdlKey == position) return scanCode;
   }
   return std::nullopt;
 }

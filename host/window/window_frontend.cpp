@@ -165,7 +165,8 @@ class WindowFrontEnd final : public FrontEnd {
           HandleWindowEvent(event.window, machine);
           break;
         case SDL_KEYDOWN:
-          if (const std::optional<uint8_t> code = PcScanCode(event.key.keysym.scancode)) {
+          if (const std::optional<uint8_t> code =
+                  PcScanCode(event.key.keysym.scancode, event.key.keysym.sym)) {
             // A key held down repeats its make code, as the keyboard's
             // typematic does.
             ++held_[*code];
@@ -173,7 +174,8 @@ class WindowFrontEnd final : public FrontEnd {
           }
           break;
         case SDL_KEYUP:
-          if (const std::optional<uint8_t> code = PcScanCode(event.key.keysym.scancode)) {
+          if (const std::optional<uint8_t> code =
+                  PcScanCode(event.key.keysym.scancode, event.key.keysym.sym)) {
             Release(machine, *code, event.key.repeat != 0);
           }
           break;
