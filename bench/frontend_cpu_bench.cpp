@@ -25,8 +25,8 @@
 #include "host/pacer.h"
 #include "host/pacing.h"
 #include "host/program_run.h"
-#include "host/window/window_frontend.h"
 #include "stickmon/stickmon.h"
+#include "tests/support/window_probe.h"
 
 namespace {
 
@@ -133,21 +133,21 @@ void BM_StickmonInWindow(benchmark::State& state) {
     SDL_Joystick* stick = SDL_JoystickOpen(device);
     host::ProgramRun run(*emu::FindMachineModel("vga"), "stickmon", 3, 0x07);
     std::string error;
-    std::string warning;
-    std::unique_ptr<host::FrontEnd> window = host::OpenFrontEnd(
-        host::FrontEndRequest{host::DisplayKind::Window, {}, "stickmon"}, error, warning);
+    host::testing_support::PictureCount pictures;
+    std::unique_ptr<host::FrontEnd> window =
+        host::testing_support::OpenCountedWindow("stickmon", {}, pictures, error);
     if (!window || stick == nullptr) {
       state.SkipWithError(("no window or virtual joystick: " + error).c_str());
       return;
     }
-    uint64_t presentsBefore = 0;
+    uint64_t shownBefore = 0;
     const Figures figures = Measure(
         *window, run,
         [&](int k) {
-          presentsBefore = host::StatsOf(*window).presents;
+          shownBefore = pictures.shown;
           SDL_JoystickSetVirtualAxis(stick, 0, static_cast<Sint16>(k % 2 == 0 ? -20000 : 20000));
         },
-        [&] { return host::StatsOf(*window).presents > presentsBefore; }, PushF10);
+        [&] { return pictures.shown > shownBefore; }, PushF10);
     window.reset();
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(device);

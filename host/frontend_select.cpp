@@ -1,18 +1,32 @@
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "host/frontend.h"
+#include "host/frontend/core.h"
+#include "host/sdl/sdl_sound.h"
+#include "host/sdl/sdl_sticks.h"
+#include "host/sdl/sdl_window.h"
 #include "host/terminal/terminal_frontend.h"
-#include "host/window/joysticks.h"
-#include "host/window/window_frontend.h"
 
 namespace host {
 
 namespace {
 
-std::unique_ptr<JoystickHub> OpenJoysticks(const JoystickChoice& choice, std::string& error) {
-  std::unique_ptr<JoystickHub> joysticks = JoystickHub::Open(choice, error);
-  if (!joysticks && error.rfind("--joystick", 0) != 0) error = "--joystick: " + error;
-  return joysticks;
+std::unique_ptr<StickDriver> OpenSticks(const JoystickChoice& choice, std::string& error) {
+  std::unique_ptr<HostSticks> sticks = OpenSdlSticks(choice, error);
+  if (!sticks) {
+    if (error.rfind("--joystick", 0) != 0) error = "--joystick: " + error;
+    return nullptr;
+  }
+  return std::make_unique<StickDriver>(std::move(sticks), choice.centredB);
+}
+
+// True when the environment names a display (DISPLAY or WAYLAND_DISPLAY).
+bool DisplayNamed() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
 }  // namespace
@@ -36,31 +50,37 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
   // restore the terminal; a window lets SDL turn SIGINT and SIGTERM into a
   // quit, as closing it does.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, display == DisplayKind::Terminal ? "1" : "0");
-  std::unique_ptr<JoystickHub> joysticks = OpenJoysticks(request.joystick, error);
-  if (!joysticks) return nullptr;
+  std::unique_ptr<StickDriver> sticks = OpenSticks(request.joystick, error);
+  if (!sticks) return nullptr;
+  std::unique_ptr<Platform> platform;
   if (display == DisplayKind::Window) {
     std::string windowError;
-    std::unique_ptr<FrontEnd> window =
-        OpenWindowFrontEnd(request, std::move(joysticks), windowError, warning);
-    if (window) return window;
-    if (request.display == DisplayKind::Window) {
+    if (std::unique_ptr<PixelScreen> window = OpenSdlWindow(request.programName, windowError)) {
+      platform = MakePixelPlatform(std::move(window));
+    } else if (request.display == DisplayKind::Window) {
       error = "--display: " + windowError;
       return nullptr;
-    }
-    // Auto with a display named but not usable: the terminal instead.
-    if (!StandardOutputIsTerminal()) {
+    } else if (!StandardOutputIsTerminal()) {
+      // Auto with a display named but not usable: the terminal instead.
       warning = windowError + "; running without a display";
       return nullptr;
+    } else {
+      warning = windowError + "; using the terminal";
+      sticks.reset();
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      sticks = OpenSticks(request.joystick, error);
+      if (!sticks) return nullptr;
     }
-    warning = windowError + "; using the terminal";
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    joysticks = OpenJoysticks(request.joystick, error);
-    if (!joysticks) return nullptr;
   }
-  std::unique_ptr<FrontEnd> terminal =
-      OpenTerminalFrontEnd(request, std::move(joysticks), error, warning);
-  if (!terminal) error = "--display: " + error;
-  return terminal;
+  if (!platform) {
+    platform = OpenTerminal(error);
+    if (!platform) {
+      error = "--display: " + error;
+      return nullptr;
+    }
+  }
+  std::unique_ptr<Sound> sound = OpenSdlSound(warning);
+  return MakeFrontEnd(std::move(platform), std::move(sticks), std::move(sound));
 }
 
 }  // namespace host

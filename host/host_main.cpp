@@ -8,8 +8,8 @@
 #include <string>
 
 #include "host/options.h"
+#include "host/sdl/sdl_sticks.h"
 #include "host/session.h"
-#include "host/window/joysticks.h"
 
 namespace host {
 
@@ -32,7 +32,7 @@ int HostMain(int argc, char** argv, const Program& program) {
     if (!parsed.error.empty()) std::fprintf(stderr, "%s\n", parsed.error.c_str());
     return parsed.exitStatus;
   }
-  if (parsed.options->listJoysticks) return ListJoysticks();
+  if (parsed.options->listJoysticks) return ListSdlJoysticks();
   std::string joystickError;
   if (!HostHasJoysticks(parsed.options->joystick, joystickError)) {
     std::fprintf(stderr, "%s: %s\n", std::string(program.name).c_str(), joystickError.c_str());

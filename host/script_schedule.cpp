@@ -60,18 +60,6 @@ struct Scheduler {
 
 }  // namespace
 
-void PressCombo(emu::Machine& machine, const KeyCombo& combo) {
-  for (uint8_t modifier : combo.modifiers) machine.Keys().KeyDown(modifier);
-  machine.Keys().KeyDown(combo.key);
-}
-
-void ReleaseCombo(emu::Machine& machine, const KeyCombo& combo) {
-  machine.Keys().KeyUp(combo.key);
-  for (auto modifier = combo.modifiers.rbegin(); modifier != combo.modifiers.rend(); ++modifier) {
-    machine.Keys().KeyUp(*modifier);
-  }
-}
-
 void ScheduleScript(emu::Machine& machine, const Script& script, emu::TimeNs startNs,
                     ScreenWriter writeScreen) {
   for (const ScriptCommand& command : script.commands) {

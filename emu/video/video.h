@@ -40,6 +40,7 @@ struct VideoMode {
 
 struct Rgb {
   uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
 };
 
 // A character cell of a graphics screen read back by matching the font.

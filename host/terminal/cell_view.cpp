@@ -5,6 +5,7 @@
 
 #include "emu/video/font.h"
 #include "emu/video/text_cells.h"
+#include "host/utf8.h"
 
 namespace host {
 
@@ -154,24 +155,6 @@ std::string TooSmallMessage(TerminalSize size, int columns, int rows) {
   return "terminal " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
          " is smaller than the PC screen's " + std::to_string(columns) + "x" +
          std::to_string(rows) + ": scaled view (Ctrl+] leaves)";
-}
-
-void AppendUtf8(std::string& text, char32_t code) {
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (code >> 18));
-    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 }  // namespace

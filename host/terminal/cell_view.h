@@ -27,12 +27,7 @@ struct TermCell {
   bool blink = false;
   bool underline = false;
   bool inverse = false;
-  bool operator==(const TermCell& other) const {
-    return character == other.character && SameColour(foreground, other.foreground) &&
-           SameColour(background, other.background) && blink == other.blink &&
-           underline == other.underline && inverse == other.inverse;
-  }
-  static bool SameColour(emu::Rgb a, emu::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+  bool operator==(const TermCell&) const = default;
 };
 
 struct TermView {

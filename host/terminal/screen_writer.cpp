@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/utf8.h"
+
 namespace host {
 
 namespace {
@@ -42,19 +44,6 @@ struct Pen {
   bool known = false;
 };
 
-void AppendUtf8(std::string& text, char32_t code) {
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 void AppendColour(std::string& out, emu::Rgb colour, bool background, ColourDepth depth) {
   if (depth == ColourDepth::TrueColour) {
     out += background ? "48;2;" : "38;2;";
@@ -68,10 +57,9 @@ void AppendColour(std::string& out, emu::Rgb colour, bool background, ColourDept
 }
 
 void SetPen(std::string& out, Pen& pen, const TermCell& cell, ColourDepth depth) {
-  const bool same = pen.known && TermCell::SameColour(pen.foreground, cell.foreground) &&
-                    TermCell::SameColour(pen.background, cell.background) &&
-                    pen.blink == cell.blink && pen.underline == cell.underline &&
-                    pen.inverse == cell.inverse;
+  const bool same = pen.known && pen.foreground == cell.foreground &&
+                    pen.background == cell.background && pen.blink == cell.blink &&
+                    pen.underline == cell.underline && pen.inverse == cell.inverse;
   if (same) return;
   out += "\x1b[0;";
   if (cell.blink) out += "5;";

@@ -5,13 +5,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "emu/video/font.h"
-#include "host/frontend_picture.h"
 #include "host/terminal/cell_view.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_writer.h"
 #include "host/terminal/tty.h"
-#include "host/window/speaker.h"
 
 namespace host {
 
@@ -23,20 +20,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto DrawInterval = std::chrono::milliseconds(33);
 // How long a lone ESC waits for the rest of an escape sequence.
 constexpr auto EscapeWait = std::chrono::milliseconds(25);
-
-struct ScreenState {
-  uint64_t changeCount = 0;
-  uint8_t mode = 0;
-  int cursorRow = 0;
-  int cursorColumn = 0;
-  bool cursorVisible = false;
-  bool operator==(const ScreenState&) const = default;
-};
-
-ScreenState StateOf(const emu::Video& video) {
-  return ScreenState{video.ChangeCount(), video.Mode().number, video.CursorRow(),
-                     video.CursorColumn(), video.CursorVisible()};
-}
 
 // The text screen as plain lines, trailing blanks and blank rows dropped.
 std::string FinalText(const emu::Video& video) {
@@ -58,47 +41,18 @@ std::string FinalText(const emu::Video& video) {
   return text;
 }
 
-class TerminalFrontEnd final : public FrontEnd {
+class Terminal final : public Platform {
  public:
-  TerminalFrontEnd(std::unique_ptr<JoystickHub> joysticks, std::unique_ptr<Speaker> speaker)
-      : joysticks_(std::move(joysticks)), speaker_(std::move(speaker)) {}
-
   bool Start(std::string& error) {
     depth_ = DetectColourDepth();
     return tty_.TakeOver(error);
   }
 
-  void Sync(emu::Machine& machine) override {
+  // The terminal draws blinking characters itself.
+  Cadence DrawCadence() const override { return Cadence{DrawInterval, false}; }
+
+  void TakeInput(HostInput& input) override {
     const Clock::time_point now = Clock::now();
-    TakeInput(machine, now);
-    joysticks_->Update(machine.Port());
-    if (joysticks_->MouseDrivesA() && mouseMoved_) {
-      mouseMoved_ = false;
-      ApplyMouse(machine.Port());
-    }
-    if (speaker_) speaker_->Set(machine.Clock().SpeakerOn(), machine.Clock().SpeakerHz());
-    if (tty_.Resized()) forceDraw_ = true;
-    if (now - lastDrawAt_ >= DrawInterval || forceDraw_) Draw(machine.Display(), now);
-  }
-
-  bool QuitRequested() const override { return quit_; }
-
-  void Finish(emu::Machine& machine) override {
-    if (speaker_) speaker_->Set(false, 0);
-    forceDraw_ = true;
-    Draw(machine.Display(), Clock::now());
-    tty_.Restore();
-    // What the program left on its text screen stays readable, as it would
-    // on the PC's monitor.
-    const std::string text = FinalText(machine.Display());
-    if (!text.empty()) {
-      std::fputs(text.c_str(), stdout);
-      std::fflush(stdout);
-    }
-  }
-
- private:
-  void TakeInput(emu::Machine& machine, Clock::time_point now) {
     const std::string bytes = tty_.ReadAvailable();
     inputs_.clear();
     if (!bytes.empty()) {
@@ -107,56 +61,51 @@ class TerminalFrontEnd final : public FrontEnd {
     } else if (decoder_.Pending() && now - lastInputAt_ >= EscapeWait) {
       decoder_.Flush(inputs_);
     }
-    for (const TerminalInput& input : inputs_) {
-      switch (input.kind) {
+    for (const TerminalInput& in : inputs_) {
+      switch (in.kind) {
         case TerminalInput::HostQuit:
-          quit_ = true;
+          input.Quit();
           break;
         case TerminalInput::Key:
-          Type(machine.Keys(), input.key);
+          // A terminal reports keys, not their release.
+          input.Type(in.key);
           break;
         case TerminalInput::Mouse:
-          mouseColumn_ = input.column;
-          mouseRow_ = input.row;
-          mouseLeft_ = input.left;
-          mouseRight_ = input.right;
-          mouseMoved_ = true;
+          ReportPointer(input, in);
           break;
       }
     }
   }
 
-  // A terminal reports keys, not their release: each is pressed and
-  // released at once, with its modifiers held around it.
-  static void Type(emu::Keyboard& keys, const KeyCombo& combo) {
-    if (combo.key == 0) return;
-    for (uint8_t modifier : combo.modifiers) keys.KeyDown(modifier);
-    keys.KeyDown(combo.key);
-    keys.KeyUp(combo.key);
-    for (auto it = combo.modifiers.rbegin(); it != combo.modifiers.rend(); ++it) keys.KeyUp(*it);
-  }
+  bool TakeRedrawRequest() override { return tty_.Resized(); }
 
-  void ApplyMouse(emu::GamePort& port) {
-    if (shown_.screenColumns <= 0 || shown_.screenRows <= 0) return;
-    const double x = (mouseColumn_ - 1 - shown_.screenLeft + 0.5) / shown_.screenColumns;
-    const double y = (mouseRow_ - 1 - shown_.screenTop + 0.5) / shown_.screenRows;
-    ApplyMouseStick(port, x, y, mouseLeft_, mouseRight_);
-  }
-
-  void Draw(const emu::Video& video, Clock::time_point now) {
-    const ScreenState state = StateOf(video);
-    if (state == lastState_ && !forceDraw_) return;
-    lastDrawAt_ = now;
-    const bool sameMode = state.mode == lastState_.mode;
-    lastState_ = state;
-    if (!forceDraw_ && sameMode && lastPicture_.SameAs(video)) return;
-    lastPicture_.Take(video);
-    if (forceDraw_) shown_ = TermView{};
-    forceDraw_ = false;
+  bool Draw(const emu::Video& video, BlinkPhase, bool, bool again) override {
+    if (again) shown_ = TermView{};
     BuildView(video, tty_.Size(), next_);
     const std::string update = UpdateSequence(shown_, next_, depth_);
     if (!update.empty()) tty_.Write(update);
     std::swap(shown_, next_);
+    return !update.empty();
+  }
+
+  void Finish(const emu::Video& video) override {
+    tty_.Restore();
+    // What the program left on its text screen stays readable, as it would
+    // on the PC's monitor.
+    const std::string text = FinalText(video);
+    if (!text.empty()) {
+      std::fputs(text.c_str(), stdout);
+      std::fflush(stdout);
+    }
+  }
+
+ private:
+  // The mouse's cell as a fraction of the emulated screen where it is shown.
+  void ReportPointer(HostInput& input, const TerminalInput& mouse) const {
+    if (shown_.screenColumns <= 0 || shown_.screenRows <= 0) return;
+    const double x = (mouse.column - 1 - shown_.screenLeft + 0.5) / shown_.screenColumns;
+    const double y = (mouse.row - 1 - shown_.screenTop + 0.5) / shown_.screenRows;
+    input.Pointer(x, y, mouse.left, mouse.right);
   }
 
   Tty tty_;
@@ -165,36 +114,21 @@ class TerminalFrontEnd final : public FrontEnd {
   ColourDepth depth_ = ColourDepth::Sixteen;
   TermView shown_;
   TermView next_;
-  ScreenState lastState_;
-  GraphicsPicture lastPicture_;
-  Clock::time_point lastDrawAt_{};
   Clock::time_point lastInputAt_{};
-  bool forceDraw_ = true;
-  bool quit_ = false;
-  std::unique_ptr<JoystickHub> joysticks_;
-  std::unique_ptr<Speaker> speaker_;
-  int mouseColumn_ = 0;
-  int mouseRow_ = 0;
-  bool mouseLeft_ = false;
-  bool mouseRight_ = false;
-  bool mouseMoved_ = false;
 };
 
 }  // namespace
 
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
 
-std::unique_ptr<FrontEnd> OpenTerminalFrontEnd(const FrontEndRequest&,
-                                               std::unique_ptr<JoystickHub> joysticks,
-                                               std::string& error, std::string& warning) {
+std::unique_ptr<Platform> OpenTerminal(std::string& error) {
   if (!StandardOutputIsTerminal()) {
     error = "standard output is not a terminal";
     return nullptr;
   }
-  std::unique_ptr<Speaker> speaker = Speaker::Open(warning);
-  auto frontEnd = std::make_unique<TerminalFrontEnd>(std::move(joysticks), std::move(speaker));
-  if (!frontEnd->Start(error)) return nullptr;
-  return frontEnd;
+  auto terminal = std::make_unique<Terminal>();
+  if (!terminal->Start(error)) return nullptr;
+  return terminal;
 }
 
 }  // namespace host

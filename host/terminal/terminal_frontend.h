@@ -1,4 +1,4 @@
-// The terminal front end: text modes as characters in their colours, graphics
+// The terminal platform: text modes as characters in their colours, graphics
 // modes in braille cells, the keyboard from the terminal's input, the mouse
 // (terminal mouse reporting) as the stand-in joystick.  Ctrl+] leaves through
 // the host.  The terminal is restored on every way out of the process.
@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/frontend.h"
-#include "host/window/joysticks.h"
+#include "host/frontend/platform.h"
 
 namespace host {
 
@@ -21,8 +20,6 @@ bool StandardOutputIsTerminal();
 // Takes over standard input and output (raw mode, the alternate screen,
 // mouse reporting).  nullptr with a one-line error when standard output is
 // not a terminal.
-std::unique_ptr<FrontEnd> OpenTerminalFrontEnd(const FrontEndRequest& request,
-                                               std::unique_ptr<JoystickHub> joysticks,
-                                               std::string& error, std::string& warning);
+std::unique_ptr<Platform> OpenTerminal(std::string& error);
 
 }  // namespace host

@@ -1,52 +1,81 @@
-// Joystick B when no host stick drives it: absent, or with --centred-b a
-// stick resting in the middle.
-#include "host/window/joysticks.h"
-
-#include <SDL2/SDL.h>
+// The host's sticks on the game port: a host stick's axes and buttons, and a
+// slot without one, which the mouse keeps (joystick A), rests in the middle
+// (joystick B with --centred-b) or is unplugged.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "emu/machine.h"
+#include "host/frontend/sticks.h"
 
 namespace host {
 namespace {
 
-TEST(Joysticks, JoystickBWithoutAHostStickIsAbsentOrRestsInTheMiddle) {
+// Host sticks that read as given.
+class FixedSticks final : public HostSticks {
+ public:
+  FixedSticks(HostStickReadings readings, bool mouse) : readings_(readings), mouse_(mouse) {}
+  void Read(HostStickReadings& sticks) override { sticks = readings_; }
+  bool MouseDrivesA() const override { return mouse_; }
+
+ private:
+  HostStickReadings readings_;
+  bool mouse_;
+};
+
+int64_t OneShotNs(double fraction) {
+  return std::llround(emu::StickMinimumNs + fraction * emu::StickTravelNs);
+}
+
+TEST(StickDriver, HostSticksMoveThePortAndEmptySlotsAreLeftToTheMouseCentredOrUnplugged) {
+  const HostStick held{true, {0.0, 1.0}, {true, false}};
+  const HostStick none{};
   struct Case {
-    JoystickChoice::Kind kind;
+    const char* what;
+    HostStickReadings readings;
+    bool mouse;
     bool centredB;
-    bool plugged;
+    bool pluggedA;
+    bool pluggedB;
   };
   const Case cases[] = {
-      {JoystickChoice::Auto, false, false},
-      {JoystickChoice::Auto, true, true},
-      {JoystickChoice::Mouse, false, false},
-      {JoystickChoice::Mouse, true, true},
+      {"no sticks, the mouse on A", {none, none}, true, false, true, false},
+      {"no sticks, the mouse on A, B centred", {none, none}, true, true, true, true},
+      {"no sticks, no mouse", {none, none}, false, false, false, false},
+      {"no sticks, no mouse, B centred", {none, none}, false, true, false, true},
+      {"a stick on A", {held, none}, false, false, true, false},
+      {"a stick on B, B centred", {none, held}, false, true, false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", centred B " << c.centredB);
-    JoystickChoice choice;
-    choice.kind = c.kind;
-    choice.centredB = c.centredB;
-    std::string error;
-    std::unique_ptr<JoystickHub> hub = JoystickHub::Open(choice, error);
-    ASSERT_TRUE(hub) << error;
-    if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "this host has joysticks of its own";
-
+    SCOPED_TRACE(c.what);
     emu::Machine machine(*emu::FindMachineModel("vga"));
     emu::GamePort& port = machine.Port();
-    // Somewhere else first, so that resting in the middle has to move it.
-    port.SetAxisFraction(emu::Stick::B, 0, 0.9);
-    port.SetAxisFraction(emu::Stick::B, 1, 0.1);
-    port.SetButton(emu::Stick::B, 0, true);
-    hub->Update(port);
-    EXPECT_EQ(port.Plugged(emu::Stick::B), c.plugged);
-    EXPECT_TRUE(port.Plugged(emu::Stick::A)) << "the mouse or nothing yet: A stays";
-    if (c.plugged) {
-      port.Fire(0);
-      const int64_t middleNs = emu::StickMinimumNs + emu::StickTravelNs / 2;
-      EXPECT_EQ(port.RunningDurationNs(2), middleNs);
-      EXPECT_EQ(port.RunningDurationNs(3), middleNs);
-      EXPECT_EQ(port.Read(0) & 0x40, 0x40) << "button B1 released";
+    // Somewhere else first, so that every stick has to move.
+    for (const emu::Stick stick : {emu::Stick::A, emu::Stick::B}) {
+      port.SetAxisFraction(stick, 0, 0.9);
+      port.SetAxisFraction(stick, 1, 0.1);
+      port.SetButton(stick, 0, false);
+      port.SetButton(stick, 1, true);
+    }
+    StickDriver driver(std::make_unique<FixedSticks>(c.readings, c.mouse), c.centredB);
+    driver.Update(port);
+    EXPECT_EQ(port.Plugged(emu::Stick::A), c.pluggedA);
+    EXPECT_EQ(port.Plugged(emu::Stick::B), c.pluggedB);
+    port.Fire(0);
+    const uint8_t buttons = port.Read(0);
+    for (int slot = 0; slot < HostStickSlots; ++slot) {
+      const emu::Stick stick = slot == 0 ? emu::Stick::A : emu::Stick::B;
+      const HostStick& reading = c.readings[slot];
+      if (!port.Plugged(stick) || (slot == 0 && c.mouse)) continue;
+      // A held stick where it is held, an empty slot in the middle.
+      const double x = reading.present ? reading.axes[0] : CentreFraction;
+      const double y = reading.present ? reading.axes[1] : CentreFraction;
+      EXPECT_EQ(port.RunningDurationNs(slot * 2), OneShotNs(x));
+      EXPECT_EQ(port.RunningDurationNs(slot * 2 + 1), OneShotNs(y));
+      // Button bits read 0 while pressed: A's at bits 4 and 5, B's at 6 and 7.
+      const int first = 4 + slot * 2;
+      EXPECT_EQ((buttons >> first) & 1, reading.buttons[0] ? 0 : 1);
+      EXPECT_EQ((buttons >> (first + 1)) & 1, reading.buttons[1] ? 0 : 1);
     }
   }
 }

@@ -3,7 +3,6 @@
 // window's pixels back at chosen moments of virtual time.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -18,14 +17,16 @@
 
 #include "emu/machine.h"
 #include "host/frontend.h"
+#include "host/frontend/frame.h"
+#include "host/frontend/geometry.h"
 #include "host/pacer.h"
 #include "host/pacing.h"
 #include "host/run.h"
 #include "host/screenshot.h"
-#include "host/window/frame.h"
-#include "host/window/window_frontend.h"
+#include "pc/pc.h"
 #include "stickmon/stickmon.h"
 #include "tests/support/run_executable.h"
+#include "tests/support/window_probe.h"
 #include "xvfb.h"
 
 // SDL and the X libraries keep allocations until the process ends.
@@ -37,6 +38,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using host::testing_support::FreshFolder;
+using host::testing_support::ReadWindowPixels;
 using host::testing_support::RunExecutable;
 
 // LeakSanitizer would report what SDL and the X libraries keep until the
@@ -126,43 +128,6 @@ Picture FromImage(const host::IndexedImage& image) {
   return picture;
 }
 
-// A PNG file (the scripted screenshot) as RGB.
-Picture ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    picture.pixels.push_back((static_cast<uint32_t>(rgb[i]) << 16) | (rgb[i + 1] << 8) |
-                             rgb[i + 2]);
-  }
-  return picture;
-}
-
-// The window's pixels as the window front end's capture hook saves them.
-Picture ReadPpm(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int width = 0, height = 0, maximum = 0;
-  in >> magic >> width >> height >> maximum;
-  in.get();
-  Picture picture;
-  if (magic != "P6" || maximum != 255) return picture;
-  picture.width = width;
-  picture.height = height;
-  for (int i = 0; i < width * height; ++i) {
-    unsigned char rgb[3];
-    if (!in.read(reinterpret_cast<char*>(rgb), 3)) return Picture{};
-    picture.pixels.push_back((static_cast<uint32_t>(rgb[0]) << 16) | (rgb[1] << 8) | rgb[2]);
-  }
-  return picture;
-}
-
 // The window's pixels against the screen's native picture: every native
 // pixel is looked at in the middle of the window pixels it covers.
 struct Comparison {
@@ -200,6 +165,28 @@ void ExpectWholeFactorAt4By3(const host::Rect& picture, int nativeWidth) {
   EXPECT_EQ(picture.w * 3, picture.h * 4) << picture.w << "x" << picture.h;
 }
 
+// A text-mode program: a line, a key, another line, a key.
+void Say(const char* text) {
+  for (; *text != '\0'; ++text) {
+    pc::Registers r{};
+    r.ax = static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(*text));
+    r.bx = 0x0007;
+    pc::Interrupt(0x10, r);
+  }
+}
+
+void WaitForKey() {
+  pc::Registers r{};
+  pc::Interrupt(0x16, r);
+}
+
+void TextProgramMain() {
+  Say("Hit any key to begin.");
+  WaitForKey();
+  Say("\r\nThe buttons now: 1 2");
+  WaitForKey();
+}
+
 // The moments of the run: the cursor blinks in 133 ms halves, so each is in
 // the middle of a half (odd halves: cursor off).
 constexpr int IntroCursorOffMs = 133 * 9 + 60;
@@ -208,37 +195,38 @@ constexpr int KeyMs = 1500;
 constexpr int ButtonsCursorOffMs = 133 * 17 + 60;
 constexpr int EscMs = 2500;
 
-TEST_F(WindowTest, ShowsTheIntroductionAndAfterAKeyTheButtonTestAsTheScreenshotsDo) {
-  const auto folder = FreshFolder("window_intro");
-  {
-    std::ofstream script(folder / "script.txt");
-    script << "at " << IntroCursorOffMs << " screenshot intro.png\n"
-           << "at " << IntroCursorOnMs << " screenshot intro-on.png\n"
-           << "at " << KeyMs << " key space\n"
-           << "at " << ButtonsCursorOffMs << " screenshot buttons.png\n"
-           << "at " << EscMs << " key esc\n";
-  }
-  const std::string capture = folder.string() + ":" + std::to_string(IntroCursorOffMs) + "," +
-                              std::to_string(IntroCursorOnMs) + "," +
-                              std::to_string(ButtonsCursorOffMs);
-  ::setenv("TRIMSCOPE_WINDOW_CAPTURE", capture.c_str(), 1);
-  const auto run = RunExecutable(TRIMSCOPE_EXE, "--display window --script script.txt", folder);
-  ::unsetenv("TRIMSCOPE_WINDOW_CAPTURE");
-  ASSERT_EQ(run.status, 2) << run.standardError;
-  EXPECT_EQ(run.standardError, "");
-
-  const Picture introShot = ReadPng(folder / "intro.png");
-  ASSERT_GT(introShot.width, 0);
-  auto compare = [&folder](const char* screenshot, int ms) {
-    return Compare(ReadPpm(folder / ("window-" + std::to_string(ms) + ".ppm")),
-                   ReadPng(folder / screenshot));
+TEST_F(WindowTest, ShowsTextScreensAsTheirScreenshotsWithTheCursorInItsPhase) {
+  // What the window shows, against the screenshot's picture at the same moment.
+  struct Look {
+    host::Frame window;
+    host::IndexedImage screenshot;
   };
-  const Comparison intro = compare("intro.png", IntroCursorOffMs);
-  const Comparison cursorOn = compare("intro-on.png", IntroCursorOnMs);
-  const Comparison buttons = compare("buttons.png", ButtonsCursorOffMs);
-  for (const Comparison* c : {&intro, &cursorOn, &buttons}) {
-    ExpectWholeFactorAt4By3(c->picture, introShot.width);
+  std::array<Look, 3> looks;
+  auto look = [](Look& into) {
+    return [&into](emu::Machine& machine, host::FrontEnd&) {
+      EXPECT_TRUE(ReadWindowPixels(into.window)) << SDL_GetError();
+      into.screenshot = host::RenderScreen(machine.Display());
+    };
+  };
+  const host::RunOutcome outcome =
+      RunInWindow("typist", TextProgramMain,
+                  {{IntroCursorOffMs, look(looks[0])},
+                   {IntroCursorOnMs, look(looks[1])},
+                   {KeyMs, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_SPACE); }},
+                   {ButtonsCursorOffMs, look(looks[2])},
+                   {EscMs, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_ESCAPE); }}});
+  ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
+
+  const Picture introShot = FromImage(looks[0].screenshot);
+  ASSERT_GT(introShot.width, 0);
+  std::array<Comparison, 3> comparisons;
+  for (size_t i = 0; i < looks.size(); ++i) {
+    comparisons[i] = Compare(FromFrame(looks[i].window), FromImage(looks[i].screenshot));
+    ExpectWholeFactorAt4By3(comparisons[i].picture, introShot.width);
   }
+  const Comparison& intro = comparisons[0];
+  const Comparison& cursorOn = comparisons[1];
+  const Comparison& buttons = comparisons[2];
   EXPECT_EQ(intro.mismatches, 0);
   EXPECT_EQ(buttons.mismatches, 0);
   // The screenshot has no cursor: with the cursor on, only its cell differs,
@@ -248,6 +236,18 @@ TEST_F(WindowTest, ShowsTheIntroductionAndAfterAKeyTheButtonTestAsTheScreenshots
   EXPECT_GT(cursorOn.mismatches, 0);
   EXPECT_EQ(cursorOn.left / cellWidth, cursorOn.right / cellWidth);
   EXPECT_EQ(cursorOn.top / cellHeight, cursorOn.bottom / cellHeight);
+}
+
+TEST_F(WindowTest, TheExecutableRunsItsScriptInAWindow) {
+  const auto folder = FreshFolder("window_script");
+  {
+    std::ofstream script(folder / "script.txt");
+    script << "at " << KeyMs << " key space\n"
+           << "at " << EscMs << " key esc\n";
+  }
+  const auto run = RunExecutable(TRIMSCOPE_EXE, "--display window --script script.txt", folder);
+  EXPECT_EQ(run.status, 2) << run.standardError;
+  EXPECT_EQ(run.standardError, "");
   std::filesystem::remove_all(folder);
 }
 
@@ -305,10 +305,10 @@ TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut
           setStick(-32768, 32767, true, true);
         }},
        {1200,
-        [&](emu::Machine& machine, host::FrontEnd& window) {
+        [&](emu::Machine& machine, host::FrontEnd&) {
           pressed = StickARow(machine);
           image = host::RenderScreen(machine.Display());
-          host::CaptureWindow(window, machine, pixels);
+          EXPECT_TRUE(ReadWindowPixels(pixels)) << SDL_GetError();
           SDL_JoystickClose(stick);
           SDL_JoystickDetachVirtual(device);
         }},

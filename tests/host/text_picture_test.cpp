@@ -6,8 +6,8 @@
 #include <string>
 
 #include "emu/machine.h"
+#include "host/frontend/frame.h"
 #include "host/screenshot.h"
-#include "host/window/frame.h"
 #include "tests/emu/video_fixture.h"
 
 namespace host {

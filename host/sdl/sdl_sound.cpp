@@ -1,9 +1,10 @@
-#include "host/window/speaker.h"
+#include "host/sdl/sdl_sound.h"
 
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace host {
@@ -41,6 +42,26 @@ void AddWarning(std::string& warning, const std::string& note) {
   warning += warning.empty() ? note : "; " + note;
 }
 
+class Speaker final : public Sound {
+ public:
+  Speaker() = default;
+  ~Speaker() override;
+  Speaker(const Speaker&) = delete;
+  Speaker& operator=(const Speaker&) = delete;
+
+  void Set(bool on, uint32_t hz) override;
+  static void Callback(void* self, uint8_t* stream, int length);
+
+  uint32_t device_ = 0;
+  int sampleRate_ = 0;
+
+ private:
+  bool playing_ = false;
+  std::atomic<bool> on_{false};
+  std::atomic<uint32_t> hz_{0};
+  SquareWave wave_;
+};
+
 }  // namespace
 
 void FillSquareWave(SquareWave& wave, bool on, uint32_t hz, int sampleRate, int16_t amplitude,
@@ -58,12 +79,12 @@ void FillSquareWave(SquareWave& wave, bool on, uint32_t hz, int sampleRate, int1
   }
 }
 
-std::unique_ptr<Speaker> Speaker::Open(std::string& warning) {
+std::unique_ptr<Sound> OpenSdlSound(std::string& warning) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     AddWarning(warning, std::string("no sound: SDL audio: ") + SDL_GetError());
     return nullptr;
   }
-  std::unique_ptr<Speaker> speaker(new Speaker());
+  auto speaker = std::make_unique<Speaker>();
   SDL_AudioSpec wanted{};
   wanted.freq = SampleRate;
   wanted.format = AUDIO_S16SYS;
@@ -81,13 +102,13 @@ std::unique_ptr<Speaker> Speaker::Open(std::string& warning) {
   }
   if (speaker->device_ == 0) {
     AddWarning(warning, std::string("no sound: no audio device: ") + SDL_GetError());
-    speaker.reset();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   speaker->sampleRate_ = got.freq;
   return speaker;
 }
+
+namespace {
 
 Speaker::~Speaker() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -111,5 +132,7 @@ void Speaker::Callback(void* self, uint8_t* stream, int length) {
                  speaker.hz_.load(std::memory_order_relaxed), speaker.sampleRate_, Amplitude,
                  reinterpret_cast<int16_t*>(stream), length / static_cast<int>(sizeof(int16_t)));
 }
+
+}  // namespace
 
 }  // namespace host

@@ -1,6 +1,4 @@
-#include "host/frontend_picture.h"
-
-#include <algorithm>
+#include "host/frontend/graphics_picture.h"
 
 namespace host {
 
@@ -18,16 +16,11 @@ std::vector<emu::Rgb> PaletteOf(const emu::Video& video) {
   return palette;
 }
 
-bool SameColours(const std::vector<emu::Rgb>& a, const std::vector<emu::Rgb>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](emu::Rgb x, emu::Rgb y) { return x.r == y.r && x.g == y.g && x.b == y.b; });
-}
-
 }  // namespace
 
 bool GraphicsPicture::SameAs(const emu::Video& video) const {
   if (!video.Mode().graphics || plane_.empty()) return false;
-  return video.Pixels() == plane_ && SameColours(PaletteOf(video), palette_);
+  return video.Pixels() == plane_ && PaletteOf(video) == palette_;
 }
 
 void GraphicsPicture::Take(const emu::Video& video) {

@@ -1,7 +1,6 @@
 // What the emulated monitor shows at one moment, as RGB pixels at the mode's
 // native resolution: the screenshot's image with the text cursor and the
-// blinking characters in their current phase.  And where that picture goes in
-// a window of a given size.
+// blinking characters in their current phase.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,6 @@
 
 #include "emu/time.h"
 #include "emu/video/video.h"
-#include "host/frontend_picture.h"
 
 namespace host {
 
@@ -41,24 +39,5 @@ void DrawFrame(const emu::Video& video, BlinkPhase phase, Frame& frame);
 // blinking characters' off phase, then base with those drawn in phase.
 void DrawScreen(const emu::Video& video, Frame& base);
 void DrawBlinking(const emu::Video& video, BlinkPhase phase, const Frame& base, Frame& frame);
-
-struct Rect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  bool operator==(const Rect&) const = default;
-};
-
-// A PC monitor is 4:3 whatever the mode's pixel count, so a 640x200 picture
-// is stretched to 640x480.  The picture is as wide as a whole multiple of
-// the native width that fits (so every source column gets the same number of
-// host pixels), 4:3 high, centred; an output narrower than the native width
-// gets the largest 4:3 rectangle that fits.
-Rect DisplayRect(int nativeWidth, int outputWidth, int outputHeight);
-
-// The window size for a native width: the largest whole factor whose 4:3
-// picture fits in the space available, at least 1.
-Rect InitialWindowSize(int nativeWidth, int availableWidth, int availableHeight);
 
 }  // namespace host

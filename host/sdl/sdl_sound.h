@@ -2,10 +2,11 @@
 // channel 2 gives it while port 0x61 lets it sound, silence otherwise.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "host/frontend/sound.h"
 
 namespace host {
 
@@ -21,28 +22,8 @@ struct SquareWave {
 void FillSquareWave(SquareWave& wave, bool on, uint32_t hz, int sampleRate, int16_t amplitude,
                     int16_t* samples, int count);
 
-class Speaker {
- public:
-  // Opens the host's audio output.  Without one the speaker is silent and
-  // warning says why.
-  static std::unique_ptr<Speaker> Open(std::string& warning);
-  ~Speaker();
-  Speaker(const Speaker&) = delete;
-  Speaker& operator=(const Speaker&) = delete;
-
-  // The speaker as the timer and port 0x61 set it now.
-  void Set(bool on, uint32_t hz);
-
- private:
-  Speaker() = default;
-  static void Callback(void* self, uint8_t* stream, int length);
-
-  uint32_t device_ = 0;
-  int sampleRate_ = 0;
-  bool playing_ = false;
-  std::atomic<bool> on_{false};
-  std::atomic<uint32_t> hz_{0};
-  SquareWave wave_;
-};
+// Opens the host's audio output.  Without one the speaker is silent:
+// nullptr, and warning says why.
+std::unique_ptr<Sound> OpenSdlSound(std::string& warning);
 
 }  // namespace host

@@ -1,4 +1,4 @@
-#include "host/window/joysticks.h"
+#include "host/sdl/sdl_sticks.h"
 
 #include <SDL.h>
 
@@ -11,16 +11,9 @@ namespace host {
 
 namespace {
 
-constexpr int SlotCount = 2;
-constexpr int AxesUsed = 2;
-constexpr int ButtonsUsed = 2;
-constexpr double AxisMinimum = -32768.0;
-constexpr double AxisSpan = 65535.0;
-constexpr double CentreFraction = 0.5;
+constexpr int SlotCount = HostStickSlots;
 // sysexits' EX_UNAVAILABLE.
 constexpr int UnavailableExitStatus = 69;
-
-constexpr std::array<emu::Stick, SlotCount> SlotSticks = {emu::Stick::A, emu::Stick::B};
 
 bool SameGuid(const SDL_JoystickGUID& a, const SDL_JoystickGUID& b) {
   return std::memcmp(a.data, b.data, sizeof a.data) == 0;
@@ -48,14 +41,13 @@ bool IndicesFound(const JoystickChoice& choice, int devices, std::string& error)
   return true;
 }
 
-class SdlJoystickHub final : public JoystickHub {
+class SdlSticks final : public HostSticks {
  public:
-  SdlJoystickHub(bool autoAssign, bool mouse, bool centredB)
-      : autoAssign_(autoAssign), mouseDrivesA_(mouse), centredB_(centredB) {}
-  SdlJoystickHub(const SdlJoystickHub&) = delete;
-  SdlJoystickHub& operator=(const SdlJoystickHub&) = delete;
+  SdlSticks(bool autoAssign, bool mouse) : autoAssign_(autoAssign), mouseDrivesA_(mouse) {}
+  SdlSticks(const SdlSticks&) = delete;
+  SdlSticks& operator=(const SdlSticks&) = delete;
 
-  ~SdlJoystickHub() override {
+  ~SdlSticks() override {
     for (Slot& slot : slots_) {
       if (slot.joystick != nullptr) SDL_JoystickClose(slot.joystick);
     }
@@ -72,11 +64,10 @@ class SdlJoystickHub final : public JoystickHub {
     return true;
   }
 
-  void Update(emu::GamePort& port) override {
+  void Read(HostStickReadings& sticks) override {
     SDL_JoystickUpdate();
     bool lost = false;
-    for (int index = 0; index < SlotCount; ++index) {
-      Slot& slot = slots_[index];
+    for (Slot& slot : slots_) {
       if (slot.joystick != nullptr && !SDL_JoystickGetAttached(slot.joystick)) {
         SDL_JoystickClose(slot.joystick);
         slot.joystick = nullptr;
@@ -89,31 +80,19 @@ class SdlJoystickHub final : public JoystickHub {
       TakeNewDevices(devices);
     }
     for (int index = 0; index < SlotCount; ++index) {
-      const emu::Stick stick = SlotSticks[index];
-      Slot& slot = slots_[index];
-      if (slot.joystick == nullptr) {
-        if (index == 0 && mouseDrivesA_) continue;
-        if (index == 1 && centredB_) {
-          RestInTheMiddle(port, stick, slot);
-          continue;
-        }
-        if (port.Plugged(stick)) port.SetPlugged(stick, false);
-        continue;
+      SDL_Joystick* joystick = slots_[index].joystick;
+      HostStick& stick = sticks[index];
+      stick = HostStick{};
+      if (joystick == nullptr) continue;
+      stick.present = true;
+      const int axes = SDL_JoystickNumAxes(joystick);
+      for (int axis = 0; axis < HostStickAxes; ++axis) {
+        stick.axes[axis] =
+            axis < axes ? AxisFraction(SDL_JoystickGetAxis(joystick, axis)) : CentreFraction;
       }
-      if (!port.Plugged(stick)) port.SetPlugged(stick, true);
-      const int axes = SDL_JoystickNumAxes(slot.joystick);
-      for (int axis = 0; axis < AxesUsed; ++axis) {
-        const double fraction =
-            axis < axes ? AxisFraction(SDL_JoystickGetAxis(slot.joystick, axis)) : CentreFraction;
-        if (fraction != slot.axes[axis]) {
-          slot.axes[axis] = fraction;
-          port.SetAxisFraction(stick, axis, fraction);
-        }
-      }
-      const int buttons = SDL_JoystickNumButtons(slot.joystick);
-      for (int button = 0; button < ButtonsUsed; ++button) {
-        const bool down = button < buttons && SDL_JoystickGetButton(slot.joystick, button) != 0;
-        port.SetButton(stick, button, down);
+      const int buttons = SDL_JoystickNumButtons(joystick);
+      for (int button = 0; button < HostStickButtons; ++button) {
+        stick.buttons[button] = button < buttons && SDL_JoystickGetButton(joystick, button) != 0;
       }
     }
   }
@@ -127,26 +106,12 @@ class SdlJoystickHub final : public JoystickHub {
     SDL_Joystick* joystick = nullptr;
     SDL_JoystickGUID guid{};
     bool hadStick = false;
-    std::array<double, AxesUsed> axes{-1.0, -1.0};
   };
-
-  // A stick nobody holds: centred, buttons up.
-  static void RestInTheMiddle(emu::GamePort& port, emu::Stick stick, Slot& slot) {
-    if (!port.Plugged(stick)) port.SetPlugged(stick, true);
-    for (int axis = 0; axis < AxesUsed; ++axis) {
-      if (slot.axes[axis] == CentreFraction) continue;
-      slot.axes[axis] = CentreFraction;
-      port.SetAxisFraction(stick, axis, CentreFraction);
-    }
-    for (int button = 0; button < ButtonsUsed; ++button) port.SetButton(stick, button, false);
-  }
 
   void Attach(Slot& slot, SDL_Joystick* joystick) {
     slot.joystick = joystick;
     slot.guid = SDL_JoystickGetGUID(joystick);
     slot.hadStick = true;
-    // Forces the first Update to set the axes.
-    slot.axes = {-1.0, -1.0};
   }
 
   bool InUse(SDL_JoystickID id) const {
@@ -180,42 +145,24 @@ class SdlJoystickHub final : public JoystickHub {
 
   bool autoAssign_;
   bool mouseDrivesA_;
-  bool centredB_;
   int knownDevices_ = 0;
   std::array<Slot, SlotCount> slots_{};
 };
 
-// A hub that drives nothing: joysticks are off.
-class NoJoystickHub final : public JoystickHub {
- public:
-  void Update(emu::GamePort&) override {}
-  bool MouseDrivesA() const override { return false; }
-};
-
 }  // namespace
 
-double AxisFraction(int value) { return (static_cast<double>(value) - AxisMinimum) / AxisSpan; }
-
-void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right) {
-  port.SetPlugged(emu::Stick::A, true);
-  port.SetAxisFraction(emu::Stick::A, 0, std::clamp(x, 0.0, 1.0));
-  port.SetAxisFraction(emu::Stick::A, 1, std::clamp(y, 0.0, 1.0));
-  port.SetButton(emu::Stick::A, 0, left);
-  port.SetButton(emu::Stick::A, 1, right);
-}
-
-std::unique_ptr<JoystickHub> JoystickHub::Open(const JoystickChoice& choice, std::string& error) {
-  if (choice.kind == JoystickChoice::None) return std::make_unique<NoJoystickHub>();
+std::unique_ptr<HostSticks> OpenSdlSticks(const JoystickChoice& choice, std::string& error) {
+  if (choice.kind == JoystickChoice::None) return std::make_unique<NoHostSticks>();
   if (!StartJoysticks(error)) {
     // Without the subsystem the mouse can still stand in; asked-for sticks
     // cannot be had.
     if (choice.kind == JoystickChoice::Indices) return nullptr;
     error.clear();
-    return std::make_unique<SdlJoystickHub>(false, true, choice.centredB);
+    return std::make_unique<SdlSticks>(false, true);
   }
   const int devices = SDL_NumJoysticks();
   if (choice.kind == JoystickChoice::Mouse) {
-    auto hub = std::make_unique<SdlJoystickHub>(false, true, choice.centredB);
+    auto hub = std::make_unique<SdlSticks>(false, true);
     hub->NoteDevices();
     return hub;
   }
@@ -224,13 +171,13 @@ std::unique_ptr<JoystickHub> JoystickHub::Open(const JoystickChoice& choice, std
       SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
       return nullptr;
     }
-    auto hub = std::make_unique<SdlJoystickHub>(false, false, choice.centredB);
+    auto hub = std::make_unique<SdlSticks>(false, false);
     if (!hub->Take(0, choice.first, error)) return nullptr;
     if (choice.second >= 0 && !hub->Take(1, choice.second, error)) return nullptr;
     hub->NoteDevices();
     return hub;
   }
-  auto hub = std::make_unique<SdlJoystickHub>(true, devices == 0, choice.centredB);
+  auto hub = std::make_unique<SdlSticks>(true, devices == 0);
   for (int slot = 0; slot < std::min(devices, SlotCount); ++slot) {
     if (!hub->Take(slot, slot, error)) return nullptr;
   }
@@ -249,7 +196,7 @@ bool HostHasJoysticks(const JoystickChoice& choice, std::string& error) {
   return found;
 }
 
-int ListJoysticks() {
+int ListSdlJoysticks() {
   std::string error;
   if (!StartJoysticks(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());

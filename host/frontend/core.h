@@ -1,0 +1,22 @@
+// The front-end core: everything a front end does that does not depend on
+// its platform.  At every Sync it takes the platform's input into the PC's
+// keyboard and game port, moves the sticks, sets the speaker and, no more
+// often than the platform's cadence, looks at the screen and has the
+// platform draw it when it changed.
+#pragma once
+
+#include <memory>
+
+#include "host/frontend.h"
+#include "host/frontend/platform.h"
+#include "host/frontend/sound.h"
+#include "host/frontend/sticks.h"
+
+namespace host {
+
+// sound may be null (no audio device).
+std::unique_ptr<FrontEnd> MakeFrontEnd(std::unique_ptr<Platform> platform,
+                                       std::unique_ptr<StickDriver> sticks,
+                                       std::unique_ptr<Sound> sound);
+
+}  // namespace host

@@ -1,0 +1,41 @@
+#include "host/frontend/pixel_screen.h"
+
+namespace host {
+
+namespace {
+
+class PixelPlatform final : public Platform {
+ public:
+  explicit PixelPlatform(std::unique_ptr<PixelScreen> screen) : screen_(std::move(screen)) {}
+
+  Cadence DrawCadence() const override { return Cadence{screen_->FrameInterval(), true}; }
+  void TakeInput(HostInput& input) override { screen_->TakeInput(input); }
+  bool TakeRedrawRequest() override { return screen_->TakeRedrawRequest(); }
+
+  bool Draw(const emu::Video& video, BlinkPhase phase, bool changed, bool again) override {
+    // Blinking alone does not draw the screen again.
+    if (changed) DrawScreen(video, base_);
+    // Graphics modes have no cursor and no blinking: the screen is the frame.
+    const bool blinking = !video.Mode().graphics;
+    if (blinking) DrawBlinking(video, phase, base_, frame_);
+    const Frame& next = blinking ? frame_ : base_;
+    if (next == shown_ && !again) return false;
+    shown_ = next;
+    screen_->Show(shown_);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<PixelScreen> screen_;
+  Frame base_;
+  Frame frame_;
+  Frame shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakePixelPlatform(std::unique_ptr<PixelScreen> screen) {
+  return std::make_unique<PixelPlatform>(std::move(screen));
+}
+
+}  // namespace host

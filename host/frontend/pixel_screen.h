@@ -1,0 +1,31 @@
+// A platform that shows pixels (a window, a page's canvas) writes only a
+// PixelScreen: the core composes the emulated monitor's picture as a Frame
+// and hands it over whenever it changes.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "host/frontend/frame.h"
+#include "host/frontend/host_input.h"
+#include "host/frontend/platform.h"
+
+namespace host {
+
+class PixelScreen {
+ public:
+  virtual ~PixelScreen() = default;
+  // How often the screen can show a new picture.
+  virtual std::chrono::nanoseconds FrameInterval() const = 0;
+  virtual void TakeInput(HostInput& input) = 0;
+  virtual bool TakeRedrawRequest() = 0;
+  // Puts frame out; the first call shows the screen (sized to it).
+  virtual void Show(const Frame& frame) = 0;
+};
+
+// The Platform for a PixelScreen: draws the screen into a frame, only the
+// blinking again when the contents have not changed, and shows it when it
+// differs from what is shown.
+std::unique_ptr<Platform> MakePixelPlatform(std::unique_ptr<PixelScreen> screen);
+
+}  // namespace host

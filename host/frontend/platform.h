@@ -1,0 +1,42 @@
+// What a front end has to write for one platform: its input and its picture.
+// The core (core.h) does the rest: when to look at the screen, what changed,
+// sticks, mouse and speaker.
+#pragma once
+
+#include <chrono>
+
+#include "emu/video/video.h"
+#include "host/frontend/frame.h"
+#include "host/frontend/host_input.h"
+
+namespace host {
+
+// How a platform wants the screen looked at.
+struct Cadence {
+  // Never more often than this.
+  std::chrono::nanoseconds interval;
+  // Whether the picture shows the cursor's and blinking characters' phase
+  // (a platform that blinks by itself, or not at all, does not).
+  bool showsBlinkPhase;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual Cadence DrawCadence() const = 0;
+  // Reports what the person did since the last call.
+  virtual void TakeInput(HostInput& input) = 0;
+  // True once after the platform lost its picture (exposed, resized) and
+  // needs all of it drawn again.
+  virtual bool TakeRedrawRequest() = 0;
+  // Shows the screen.  changed: the screen's contents (or mode) differ from
+  // the last Draw, the first included; again: the platform's whole picture
+  // is to be put out anew, even where it shows the same.  Returns true when
+  // a new picture went out.
+  virtual bool Draw(const emu::Video& video, BlinkPhase phase, bool changed, bool again) = 0;
+  // The program has ended: the last screen has been drawn; give back what
+  // was taken over.
+  virtual void Finish(const emu::Video&) {}
+};
+
+}  // namespace host

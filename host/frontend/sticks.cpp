@@ -1,0 +1,58 @@
+#include "host/frontend/sticks.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+constexpr std::array<emu::Stick, HostStickSlots> SlotSticks = {emu::Stick::A, emu::Stick::B};
+
+// A stick nobody holds: centred, buttons up.
+const HostStick RestingStick{true, {CentreFraction, CentreFraction}, {false, false}};
+
+}  // namespace
+
+void StickDriver::Update(emu::GamePort& port) {
+  sticks_->Read(readings_);
+  for (int slot = 0; slot < HostStickSlots; ++slot) {
+    const emu::Stick stick = SlotSticks[slot];
+    const HostStick& reading = readings_[slot];
+    if (reading.present) {
+      // A stick that has just come sets every axis, whatever was set before.
+      if (!wasPresent_[slot]) set_[slot] = {-1.0, -1.0};
+      wasPresent_[slot] = true;
+      Set(port, stick, slot, reading);
+      continue;
+    }
+    wasPresent_[slot] = false;
+    if (stick == emu::Stick::A && sticks_->MouseDrivesA()) continue;
+    if (stick == emu::Stick::B && centredB_) {
+      Set(port, stick, slot, RestingStick);
+      continue;
+    }
+    if (port.Plugged(stick)) port.SetPlugged(stick, false);
+  }
+}
+
+void StickDriver::Set(emu::GamePort& port, emu::Stick stick, int slot, const HostStick& reading) {
+  if (!port.Plugged(stick)) port.SetPlugged(stick, true);
+  for (int axis = 0; axis < HostStickAxes; ++axis) {
+    if (reading.axes[axis] == set_[slot][axis]) continue;
+    set_[slot][axis] = reading.axes[axis];
+    port.SetAxisFraction(stick, axis, reading.axes[axis]);
+  }
+  for (int button = 0; button < HostStickButtons; ++button) {
+    port.SetButton(stick, button, reading.buttons[button]);
+  }
+}
+
+void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right) {
+  port.SetPlugged(emu::Stick::A, true);
+  port.SetAxisFraction(emu::Stick::A, 0, std::clamp(x, 0.0, 1.0));
+  port.SetAxisFraction(emu::Stick::A, 1, std::clamp(y, 0.0, 1.0));
+  port.SetButton(emu::Stick::A, 0, left);
+  port.SetButton(emu::Stick::A, 1, right);
+}
+
+}  // namespace host

@@ -1,0 +1,76 @@
+// The host's joysticks as joysticks A and B of the game port, and the mouse
+// as a stand-in for joystick A.  A platform reads its sticks (HostSticks);
+// the core moves the port's sticks to them (StickDriver).
+//
+// An axis's full travel maps linearly onto the one-shot length of a real
+// 100 kOhm stick (24.2 us to 1124.2 us); buttons 0 and 1 of a host stick are
+// its buttons 1 and 2.  A host stick pulled out reads as unplugged and works
+// again when it comes back.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "emu/gameport.h"
+
+namespace host {
+
+constexpr int HostStickSlots = 2;  // joysticks A and B
+constexpr int HostStickAxes = 2;
+constexpr int HostStickButtons = 2;
+constexpr double CentreFraction = 0.5;
+
+// A host stick as read now: its axes as fractions of travel.
+struct HostStick {
+  bool present = false;
+  std::array<double, HostStickAxes> axes{CentreFraction, CentreFraction};
+  std::array<bool, HostStickButtons> buttons{};
+};
+using HostStickReadings = std::array<HostStick, HostStickSlots>;
+
+// The axis value of a host stick (-32768 to 32767) as a fraction of travel.
+constexpr double AxisFraction(int value) { return (value + 32768.0) / 65535.0; }
+
+class HostSticks {
+ public:
+  virtual ~HostSticks() = default;
+  // Follows hot-plugging and reads the sticks for joysticks A and B.
+  virtual void Read(HostStickReadings& sticks) = 0;
+  // True while the mouse stands in for joystick A.
+  virtual bool MouseDrivesA() const = 0;
+};
+
+// Sticks that are never there: joysticks are off.
+class NoHostSticks final : public HostSticks {
+ public:
+  void Read(HostStickReadings& sticks) override { sticks = {}; }
+  bool MouseDrivesA() const override { return false; }
+};
+
+// Moves the game port's sticks to the host's.  A slot without a host stick
+// is left to the mouse (joystick A, while it stands in), rests in the middle
+// (joystick B with centredB), or is unplugged.
+class StickDriver {
+ public:
+  StickDriver(std::unique_ptr<HostSticks> sticks, bool centredB)
+      : sticks_(std::move(sticks)), centredB_(centredB) {}
+
+  void Update(emu::GamePort& port);
+  bool MouseDrivesA() const { return sticks_->MouseDrivesA(); }
+
+ private:
+  void Set(emu::GamePort& port, emu::Stick stick, int slot, const HostStick& reading);
+
+  std::unique_ptr<HostSticks> sticks_;
+  bool centredB_;
+  HostStickReadings readings_{};
+  // The axis fractions last given to the port; -1 before the first.
+  std::array<std::array<double, HostStickAxes>, HostStickSlots> set_{{{-1.0, -1.0}, {-1.0, -1.0}}};
+  std::array<bool, HostStickSlots> wasPresent_{};
+};
+
+// Moves joystick A to the mouse: x and y as fractions of the screen (0 at
+// the left and top), the left and right buttons as buttons 1 and 2.
+void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right);
+
+}  // namespace host

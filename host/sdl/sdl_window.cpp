@@ -1,0 +1,214 @@
+#include "host/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "host/frontend/geometry.h"
+#include "host/sdl/sdl_keys.h"
+
+namespace host {
+
+namespace {
+
+// A 60 Hz monitor: the window shows at most this often.
+constexpr auto FrameInterval = std::chrono::microseconds(16667);
+// Room left for the desktop's panels and the window frame.
+constexpr int UsableMarginPercent = 90;
+
+class SdlWindow final : public PixelScreen {
+ public:
+  SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  ~SdlWindow() override {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  std::chrono::nanoseconds FrameInterval() const override { return host::FrameInterval; }
+
+  void TakeInput(HostInput& input) override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      switch (event.type) {
+        case SDL_QUIT:
+          input.Quit();
+          break;
+        case SDL_WINDOWEVENT:
+          HandleWindowEvent(event.window, input);
+          break;
+        case SDL_KEYDOWN:
+          if (const std::optional<uint8_t> code =
+                  PcScanCode(event.key.keysym.scancode, event.key.keysym.sym)) {
+            input.KeyDown(*code);
+          }
+          break;
+        case SDL_KEYUP:
+          if (const std::optional<uint8_t> code =
+                  PcScanCode(event.key.keysym.scancode, event.key.keysym.sym)) {
+            input.KeyUp(*code);
+          }
+          break;
+        case SDL_MOUSEMOTION:
+          mouseX_ = event.motion.x;
+          mouseY_ = event.motion.y;
+          ReportPointer(input);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+          if (event.button.button == SDL_BUTTON_LEFT) mouseLeft_ = down;
+          if (event.button.button == SDL_BUTTON_RIGHT) mouseRight_ = down;
+          mouseX_ = event.button.x;
+          mouseY_ = event.button.y;
+          ReportPointer(input);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  bool TakeRedrawRequest() override {
+    const bool requested = redraw_;
+    redraw_ = false;
+    return requested;
+  }
+
+  void Show(const Frame& frame) override {
+    if (!shown_) ShowWindow(frame.width);
+    if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   frame.width, frame.height);
+      if (texture_ == nullptr) return;
+      // The pixels are opaque: copying them needs no blending.
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+      width_ = frame.width;
+      height_ = frame.height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(),
+                      frame.width * static_cast<int>(sizeof(uint32_t)));
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const Rect picture = DisplayRect(width_, outputWidth, outputHeight);
+    const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  void ShowWindow(int nativeWidth) {
+    shown_ = true;
+    SDL_Rect usable{0, 0, 640, 480};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const Rect size = InitialWindowSize(nativeWidth, usable.w * UsableMarginPercent / 100,
+                                        usable.h * UsableMarginPercent / 100);
+    SDL_SetWindowSize(window_, size.w, size.h);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(window_);
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& event, HostInput& input) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        input.Quit();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Keys released while another window has the focus would stay down.
+        input.ReleaseKeys();
+        mouseLeft_ = mouseRight_ = false;
+        ReportPointer(input);
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+        redraw_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The mouse as a fraction of the picture, which the window may show
+  // scaled and with borders.
+  void ReportPointer(HostInput& input) {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0 || width_ <= 0) return;
+    const Rect picture = DisplayRect(width_, outputWidth, outputHeight);
+    if (picture.w <= 0 || picture.h <= 0) return;
+    const double x = static_cast<double>(mouseX_) * outputWidth / windowWidth;
+    const double y = static_cast<double>(mouseY_) * outputHeight / windowHeight;
+    input.Pointer((x - picture.x) / picture.w, (y - picture.y) / picture.h, mouseLeft_,
+                  mouseRight_);
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0;  // of the picture shown
+  int height_ = 0;
+  bool shown_ = false;
+  bool redraw_ = false;
+  int mouseX_ = 0;
+  int mouseY_ = 0;
+  bool mouseLeft_ = false;
+  bool mouseRight_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PixelScreen> OpenSdlWindow(const std::string& programName, std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Only the display the environment names will do: SDL would otherwise
+  // fall back to drivers that show nothing (offscreen, the console).
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool x11Named = x11 != nullptr && *x11 != '\0';
+  const bool waylandNamed = wayland != nullptr && *wayland != '\0';
+  if (!x11Named && !waylandNamed) {
+    error = "no display for a window (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return nullptr;
+  }
+  if (x11Named != waylandNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11Named ? "x11" : "wayland");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display for a window: ") +
+            (x11Named ? "cannot open DISPLAY " + std::string(x11) : std::string(SDL_GetError()));
+    return nullptr;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow(programName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
+                       480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  // No vsync: presenting must never hold up virtual time.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    error = std::string("cannot draw in a window: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_StopTextInput();
+  return std::make_unique<SdlWindow>(window, renderer);
+}
+
+}  // namespace host

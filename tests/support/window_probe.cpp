@@ -1,0 +1,72 @@
+#include "tests/support/window_probe.h"
+
+#include <SDL.h>
+
+#include "host/frontend/core.h"
+#include "host/frontend/pixel_screen.h"
+#include "host/sdl/sdl_sound.h"
+#include "host/sdl/sdl_sticks.h"
+#include "host/sdl/sdl_window.h"
+
+namespace host::testing_support {
+
+namespace {
+
+class CountingScreen final : public PixelScreen {
+ public:
+  CountingScreen(std::unique_ptr<PixelScreen> screen, PictureCount& count)
+      : screen_(std::move(screen)), count_(count) {}
+
+  std::chrono::nanoseconds FrameInterval() const override { return screen_->FrameInterval(); }
+  void TakeInput(HostInput& input) override { screen_->TakeInput(input); }
+  bool TakeRedrawRequest() override { return screen_->TakeRedrawRequest(); }
+  void Show(const Frame& frame) override {
+    screen_->Show(frame);
+    ++count_.shown;
+  }
+
+ private:
+  std::unique_ptr<PixelScreen> screen_;
+  PictureCount& count_;
+};
+
+// SDL numbers windows from 1; a test process opens a handful at most.
+constexpr Uint32 WindowIdsLookedAt = 64;
+
+SDL_Window* TheWindow() {
+  for (Uint32 id = 1; id <= WindowIdsLookedAt; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> OpenCountedWindow(const std::string& programName,
+                                            const JoystickChoice& sticks, PictureCount& count,
+                                            std::string& error) {
+  std::unique_ptr<HostSticks> hostSticks = OpenSdlSticks(sticks, error);
+  if (!hostSticks) return nullptr;
+  std::unique_ptr<PixelScreen> window = OpenSdlWindow(programName, error);
+  if (!window) return nullptr;
+  std::string warning;
+  return MakeFrontEnd(MakePixelPlatform(std::make_unique<CountingScreen>(std::move(window), count)),
+                      std::make_unique<StickDriver>(std::move(hostSticks), sticks.centredB),
+                      OpenSdlSound(warning));
+}
+
+bool ReadWindowPixels(Frame& pixels) {
+  SDL_Window* window = TheWindow();
+  SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
+  if (renderer == nullptr) return false;
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return false;
+  pixels.width = width;
+  pixels.height = height;
+  pixels.pixels.assign(static_cast<size_t>(width) * height, 0);
+  return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.pixels.data(),
+                              width * static_cast<int>(sizeof(uint32_t))) == 0;
+}
+
+}  // namespace host::testing_support
