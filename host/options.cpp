@@ -70,6 +70,30 @@ std::optional<JoystickChoice> ParseJoystick(std::string_view text) {
   return choice;
 }
 
+// The help text fits an 80-column terminal: option names in the first
+// HelpNameWidth columns, their descriptions wrapped beside them.
+constexpr size_t HelpWidth = 79;
+constexpr size_t HelpNameWidth = 24;
+
+// text with its spaces turned into line breaks where a line would grow
+// longer than width.
+std::string Wrapped(const std::string& text, size_t width) {
+  std::string wrapped;
+  size_t lineStart = 0;
+  size_t lastSpace = std::string::npos;
+  for (char c : text) {
+    if (c == ' ') lastSpace = wrapped.size();
+    wrapped += c;
+    if (wrapped.size() - lineStart > width && lastSpace != std::string::npos &&
+        lastSpace >= lineStart) {
+      wrapped[lastSpace] = '\n';
+      lineStart = lastSpace + 1;
+      lastSpace = std::string::npos;
+    }
+  }
+  return wrapped;
+}
+
 // CLI11's messages can span lines; the contract wants one.
 std::string OneLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -130,10 +154,11 @@ std::optional<uint8_t> ParseByte(std::string_view text) {
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
                                    std::string_view programName) {
   const std::string name(programName);
-  CLI::App app(name +
-                   " on an emulated PC. The program takes no arguments; these options belong to "
-                   "the machine and the host.",
+  CLI::App app(Wrapped(name + " on an emulated PC. The program takes no arguments; these options "
+                              "belong to the machine and the host.",
+                       HelpWidth),
                name);
+  app.get_formatter()->column_width(HelpNameWidth);
   std::string machineName = "vga";
   std::string startMode;
   std::string startAttribute;
@@ -144,46 +169,57 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
   bool centredB = false;
   Options options;
 
-  app.add_option("--machine", machineName, "display adapter and monitor: " + MachineNames())
-      ->type_name("NAME")
-      ->default_str("vga");
+  // Descriptions are wrapped to stay within an 80-column terminal.
+  auto described = [](const std::string& text) { return Wrapped(text, HelpWidth - HelpNameWidth); };
+  app.add_option("--machine", machineName,
+                 described("display adapter and monitor (default vga; names below)"))
+      ->type_name("NAME");
   app.add_option("--start-mode", startMode,
-                 "BIOS video mode when the program starts, decimal or 0x hex (default: the "
-                 "machine's text mode, 3 or 7)")
+                 described("BIOS video mode when the program starts, decimal or 0x hex "
+                           "(default the machine's text mode: 3, or 7 on monochrome ones)"))
       ->type_name("N");
   app.add_option("--start-attribute", startAttribute,
-                 "attribute of the start-up screen's cells (default 0x07)")
+                 described("attribute of the start-up screen's cells (default 0x07)"))
       ->type_name("N");
   app.add_option("--display", display,
-                 "auto|window|terminal|none (default auto; none with --script)")
+                 described("auto, window, terminal or none (default auto: a window where "
+                           "there is a display, else the terminal; none with --script)"))
       ->type_name("KIND");
   app.add_option("--joystick", joystick,
-                 "auto|mouse|none|I[,J]: host joysticks, the mouse as joystick A, no stick, or "
-                 "host joysticks by index (default auto)")
+                 described("auto, mouse, none or I[,J]: the host's joysticks (default "
+                           "auto; the mouse as joystick A when there is none), the mouse, "
+                           "no stick, or host joysticks by index"))
       ->type_name("WHICH");
-  app.add_option("--script", options.scriptPath,
-                 "drive the PC from this script; unpaced unless --realtime, also in a front end")
-      ->type_name("FILE");
-  app.add_flag("--realtime", options.realtime, "pace virtual time to wall time in a scripted run");
-  app.add_option("--timeout", timeout,
-                 "virtual milliseconds after which a scripted run is stopped, exit status 124 "
-                 "(default 600000)")
-      ->type_name("MS");
-  app.add_option("--dump", options.dumpPath, "at the end, write the screen state as JSON")
-      ->type_name("FILE");
-  app.add_option("--screenshot", options.screenshotPath, "at the end, write the screen as PNG")
-      ->type_name("FILE");
-  app.add_option("--tone-log", options.toneLogPath, "write every change of the speaker")
-      ->type_name("FILE");
   app.add_flag("--centred-b", centredB,
-               "joystick B, while no host joystick drives it, is a stick resting in the middle "
-               "rather than none (trimscope then reads joystick A without waiting out B)");
+               described("joystick B, while no host joystick drives it, rests in the middle "
+                         "instead of being absent (trimscope then reads joystick A without "
+                         "waiting out B)"));
   app.add_flag("--list-joysticks", options.listJoysticks,
-               "name the host's joysticks, with the indices --joystick takes, and leave");
-  app.add_flag("--version", version, "print the version and leave");
-  app.footer(
-      "Exit status: the program's exit code; 124 after a time-out; 130 when left through the "
-      "host; 64 for bad input; 74 when an output file cannot be written.");
+               described("name the host's joysticks, with the indices --joystick takes, and "
+                         "leave"));
+  app.add_option("--script", options.scriptPath,
+                 described("drive the PC from this script; unpaced unless --realtime"))
+      ->type_name("FILE");
+  app.add_flag("--realtime", options.realtime,
+               described("pace virtual time to wall time in a scripted run"));
+  app.add_option("--timeout", timeout,
+                 described("virtual milliseconds after which a scripted run is stopped, "
+                           "exit status 124 (default 600000)"))
+      ->type_name("MS");
+  app.add_option("--dump", options.dumpPath,
+                 described("at the end, write the screen state as JSON"))
+      ->type_name("FILE");
+  app.add_option("--screenshot", options.screenshotPath,
+                 described("at the end, write the screen as PNG"))
+      ->type_name("FILE");
+  app.add_option("--tone-log", options.toneLogPath, described("write every change of the speaker"))
+      ->type_name("FILE");
+  app.add_flag("--version", version, described("print the version and leave"));
+  app.footer(Wrapped("Machines: " + MachineNames() + ".", HelpWidth) + "\n\n" +
+             Wrapped("Exit status: the program's exit code; 124 after a time-out; 130 when "
+                     "left through the host; 64 for bad input; 74 when an output file "
+                     "cannot be written.",
+                     HelpWidth));
 
   app.allow_extras();
   try {

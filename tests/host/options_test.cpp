@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,23 @@ TEST(Options, HelpAndVersionLeaveWithStatusZero) {
     EXPECT_NE(parsed.standardOutput.find("trimscope"), std::string::npos);
   }
   EXPECT_NE(Parse({"--help"}).standardOutput.find("--tone-log"), std::string::npos);
+}
+
+TEST(Options, HelpFitsAnEightyColumnTerminalAndShowsNoValueAsADefault) {
+  const std::string help = Parse({"--help"}).standardOutput;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+    // An option is shown with the kind of value it takes, never as NAME=vga.
+    if (line.starts_with("  --")) {
+      const std::string name = line.substr(0, line.find("  ", 2));
+      EXPECT_EQ(name.find('='), std::string::npos) << line;
+    }
+  }
+  for (const char* option : {"--machine NAME", "--realtime", "--script FILE", "--timeout MS",
+                             "--list-joysticks", "--version", "-h,--help", "olivetti-vga", "74"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
 }
 
 }  // namespace
