@@ -15,6 +15,9 @@ constexpr uint16_t TimerLastPort = 0x43;
 constexpr uint16_t VideoFirstPort = 0x3B0;
 constexpr uint16_t VideoLastPort = 0x3DF;
 constexpr uint8_t OpenBus = 0xFF;
+// Linear addresses: the adapters' text memory (B000:0000, B800:0000), then ROM.
+constexpr uint32_t TextMemoryStart = 0xB0000;
+constexpr uint32_t RomStart = 0xC0000;
 
 }  // namespace
 
@@ -240,9 +243,13 @@ uint8_t Machine::ReadByte(uint16_t segment, uint16_t offset) {
 
 void Machine::WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
   Spend(MemoryAccessCostNs);
+  const uint32_t linear = Linear(segment, offset);
   // The ROMs above C000:0000 do not take writes.
-  if (Linear(segment, offset) >= 0xC0000) return;
-  Poke(segment, offset, value);
+  if (linear >= RomStart) return;
+  if (memory_[linear] == value) return;
+  memory_[linear] = value;
+  // Programs may write the text screen directly.
+  if (linear >= TextMemoryStart) video_->MemoryChanged(linear);
 }
 
 uint16_t Machine::ReadWord(uint16_t segment, uint16_t offset) {

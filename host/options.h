@@ -8,12 +8,10 @@
 #include <string_view>
 
 #include "emu/machine_models.h"
+#include "host/exit_status.h"
 #include "host/frontend.h"
 
 namespace host {
-
-// The exit status for bad input (sysexits' EX_USAGE).
-constexpr int UsageExitStatus = 64;
 
 constexpr uint64_t DefaultTimeoutMs = 600000;
 constexpr uint8_t DefaultStartAttribute = 0x07;

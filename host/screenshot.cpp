@@ -12,9 +12,6 @@ namespace {
 
 constexpr int TextColourCount = 16;
 constexpr int PaletteLimit = 256;
-// A colour count of 256 does not fit the mode table's byte.
-constexpr int FullPaletteCount = 256;
-
 void FillPalette(const emu::Video& video, IndexedImage& image, int count) {
   image.palette.clear();
   for (int index = 0; index < count; ++index) {
@@ -35,7 +32,7 @@ IndexedImage RenderGraphics(const emu::Video& video, const emu::VideoMode& mode)
       highest = std::max<int>(highest, value);
     }
   }
-  const int colours = mode.colourCount == 0 ? FullPaletteCount : mode.colourCount;
+  const int colours = mode.colourCount;
   FillPalette(video, image, std::max(colours, highest + 1));
   return image;
 }

@@ -3,16 +3,11 @@
 // the output files.
 #pragma once
 
+#include "host/exit_status.h"
 #include "host/options.h"
 #include "host/run.h"
 
 namespace host {
-
-// Exit statuses of the host itself.
-constexpr int TimedOutExitStatus = 124;
-constexpr int HostQuitExitStatus = 130;
-// An output file could not be written (sysexits' EX_IOERR).
-constexpr int OutputFailedExitStatus = 74;
 
 // Whether virtual time keeps in step with the wall clock: when asked to
 // (--realtime), and when a person watches an unscripted run.  A scripted

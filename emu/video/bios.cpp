@@ -169,10 +169,8 @@ void Video::SelectBlinkOrIntensity(pc::Registers& r) {
   if (!Has(PaletteServices) || pc::LowByte(r.ax) != BlinkSubfunction) return;
   const uint8_t control = machine_.Peek(bda::Segment, BdaModeSelect);
   const bool blink = pc::LowByte(r.bx) != 0;
-  machine_.Poke(
-      bda::Segment, BdaModeSelect,
-      static_cast<uint8_t>(blink ? control | ModeSelectBlink : control & ~ModeSelectBlink));
-  Changed();
+  ShowBiosData(BdaModeSelect, static_cast<uint8_t>(blink ? control | ModeSelectBlink
+                                                         : control & ~ModeSelectBlink));
 }
 
 bool Video::BlinkEnabled() const {
@@ -191,17 +189,16 @@ bool Video::SetUpStartScreen(uint8_t mode, uint8_t attribute, std::string_view p
   for (int row = 0; row < mode_.rows; ++row) {
     for (int column = 0; column < mode_.columns; ++column) {
       const uint32_t at = TextCellLinear(0, row, column);
-      memory[at] = Blank;
-      memory[at + 1] = attribute;
+      Show(memory[at], Blank);
+      Show(memory[at + 1], attribute);
     }
   }
   for (size_t column = 0; column < promptLine.size() && column < mode_.columns; ++column) {
-    memory[TextCellLinear(0, 0, static_cast<int>(column))] =
-        static_cast<uint8_t>(promptLine[column]);
+    Show(memory[TextCellLinear(0, 0, static_cast<int>(column))],
+         static_cast<uint8_t>(promptLine[column]));
   }
   // The prompt stands on the first row; the program starts on the next.
   PlaceCursor(0, {1, 0});
-  Changed();
   return true;
 }
 

@@ -196,7 +196,7 @@ void Video::FunctionalityState(pc::Registers& r) {
   putWord(StateCharHeight, mode_.cellHeight);
   state[StateActiveDcc] = model_.displayCombination;
   state[StateAlternateDcc] = DccNone;
-  uint16_t colours = mode_.colourCount == 0 ? 256 : mode_.colourCount;
+  uint16_t colours = mode_.colourCount;
   if (mode_.monochrome && !mode_.graphics) colours = 0;
   putWord(StateColours, colours);
   state[StatePages] = PageCount();

@@ -17,7 +17,6 @@ void Video::WritePixel(pc::Registers& r) {
   const uint8_t value = colour & ColourMask();
   const uint8_t old = Pixel(r.cx, r.dx);
   SetPixel(r.cx, r.dx, XorRequested(colour) ? static_cast<uint8_t>(old ^ value) : value);
-  Changed();
 }
 
 void Video::ReadPixel(pc::Registers& r) {

@@ -41,8 +41,8 @@ Video::CursorPosition Video::Cursor(uint8_t page) const {
 }
 
 void Video::PlaceCursor(uint8_t page, CursorPosition position) {
-  machine_.PokeWord(bda::Segment, BdaCursors + (page % MaxPages) * 2,
-                    pc::MakeWord(position.row, position.column));
+  ShowBiosWord(static_cast<uint16_t>(BdaCursors + (page % MaxPages) * 2),
+               pc::MakeWord(position.row, position.column));
 }
 
 uint8_t Video::ActivePage() const { return machine_.Peek(bda::Segment, BdaActivePage); }
@@ -58,14 +58,12 @@ uint32_t Video::TextCellLinear(uint8_t page, int row, int column) const {
 }
 
 void Video::SetCursorShape(pc::Registers& r) {
-  machine_.Poke(bda::Segment, BdaCursorStart, pc::HighByte(r.cx));
-  machine_.Poke(bda::Segment, BdaCursorEnd, pc::LowByte(r.cx));
-  Changed();
+  ShowBiosData(BdaCursorStart, pc::HighByte(r.cx));
+  ShowBiosData(BdaCursorEnd, pc::LowByte(r.cx));
 }
 
 void Video::SetCursorPosition(pc::Registers& r) {
   PlaceCursor(pc::HighByte(r.bx), {pc::HighByte(r.dx), pc::LowByte(r.dx)});
-  Changed();
 }
 
 void Video::GetCursorPosition(pc::Registers& r) {
@@ -78,10 +76,8 @@ void Video::GetCursorPosition(pc::Registers& r) {
 void Video::SelectPage(pc::Registers& r) {
   const uint8_t page = pc::LowByte(r.ax);
   if (page >= PageCount()) return;
-  machine_.Poke(bda::Segment, BdaActivePage, page);
+  ShowBiosData(BdaActivePage, page);
   machine_.PokeWord(bda::Segment, BdaPageOffset, static_cast<uint16_t>(page * PageBytes()));
-  textShadow_.clear();
-  Changed();
 }
 
 // ---- Scrolling --------------------------------------------------------------
@@ -93,7 +89,6 @@ void Video::ScrollWindow(uint8_t page, int top, int left, int bottom, int right,
   if (top > bottom || left > right) return;
   const int height = bottom - top + 1;
   if (lines == 0 || lines > height) lines = height;
-  Changed();
 
   if (!mode_.graphics) {
     uint8_t* memory = machine_.Memory();
@@ -105,11 +100,11 @@ void Video::ScrollWindow(uint8_t page, int top, int left, int bottom, int right,
         const uint32_t to = TextCellLinear(page, row, column);
         if (copy) {
           const uint32_t from = TextCellLinear(page, source, column);
-          memory[to] = memory[from];
-          memory[to + 1] = memory[from + 1];
+          Show(memory[to], memory[from]);
+          Show(memory[to + 1], memory[from + 1]);
         } else {
-          memory[to] = Blank;
-          memory[to + 1] = fill;
+          Show(memory[to], Blank);
+          Show(memory[to + 1], fill);
         }
       }
     }
@@ -128,12 +123,10 @@ void Video::ScrollWindow(uint8_t page, int top, int left, int bottom, int right,
     const int y = up ? y0 + step : y1 - step;
     const int source = up ? y + shift : y - shift;
     uint8_t* line = &pixels_[static_cast<size_t>(y) * mode_.width];
-    if (source >= y0 && source <= y1) {
-      const uint8_t* from = &pixels_[static_cast<size_t>(source) * mode_.width];
-      std::copy(from + x0, from + x1 + 1, line + x0);
-    } else {
-      std::fill(line + x0, line + x1 + 1, colour);
-    }
+    const uint8_t* from = source >= y0 && source <= y1
+                              ? &pixels_[static_cast<size_t>(source) * mode_.width]
+                              : nullptr;
+    for (int x = x0; x <= x1; ++x) Show(line[x], from != nullptr ? from[x] : colour);
   }
 }
 
@@ -178,11 +171,10 @@ void Video::WriteCharacters(pc::Registers& r, bool withAttribute) {
     uint8_t* memory = machine_.Memory();
     for (int index = first; index < first + count; ++index) {
       const uint32_t cell = TextCellLinear(page, index / mode_.columns, index % mode_.columns);
-      memory[cell] = character;
-      if (withAttribute) memory[cell + 1] = attribute;
+      Show(memory[cell], character);
+      if (withAttribute) Show(memory[cell + 1], attribute);
     }
   }
-  Changed();
 }
 
 // ---- Teletype -----------------------------------------------------------------
@@ -223,7 +215,7 @@ void Video::Teletype(pc::Registers& r) {
           machine_.Spend(GraphicsCharacterCostNs);
           DrawCell(at.row, at.column, character, pc::LowByte(r.bx));
         } else {
-          machine_.Memory()[TextCellLinear(page, at.row, at.column)] = character;
+          Show(machine_.Memory()[TextCellLinear(page, at.row, at.column)], character);
         }
       }
       if (++at.column >= mode_.columns) {
@@ -250,7 +242,6 @@ void Video::Teletype(pc::Registers& r) {
     }
   }
   PlaceCursor(page, at);
-  Changed();
 }
 
 }  // namespace emu

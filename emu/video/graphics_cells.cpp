@@ -61,11 +61,11 @@ uint8_t Video::ColourMask() const {
 }
 
 bool Video::XorRequested(uint8_t colour) const {
-  return (colour & XorBit) != 0 && mode_.colourCount != 0;
+  return (colour & XorBit) != 0 && mode_.colourCount != 256;
 }
 
 void Video::SetPixel(int x, int y, uint8_t value) {
-  pixels_[static_cast<size_t>(y) * mode_.width + x] = value;
+  Show(pixels_[static_cast<size_t>(y) * mode_.width + x], value);
 }
 
 void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
@@ -85,9 +85,9 @@ void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
     for (int dot = 0; dot < dots; ++dot) {
       const bool lit = dot < GlyphWidth && (bits & (LeftmostPixel >> dot)) != 0;
       if (exclusiveOr) {
-        if (lit) pixel[dot] ^= value;
+        if (lit) Show(pixel[dot], pixel[dot] ^ value);
       } else {
-        pixel[dot] = lit ? value : 0;
+        Show(pixel[dot], lit ? value : 0);
       }
     }
   }

@@ -42,8 +42,7 @@ constexpr uint8_t ModeEga350 = 0x10;
 constexpr uint8_t ModeVga256 = 0x13;
 constexpr uint8_t ModeOlivetti = 0x40;
 
-// The colour count of the 256-colour mode does not fit a byte; 0 stands for it.
-constexpr uint8_t Colours256 = 0;
+constexpr uint16_t Colours256 = 256;
 
 constexpr uint16_t Equipment40Colour = 0x0010;
 constexpr uint16_t Equipment80Colour = 0x0020;
@@ -187,8 +186,8 @@ bool Video::SetMode(uint8_t number, bool keepMemory) {
     machine_.PokeWord(0, GraphicsFontVector * 4, pc::OffsetOf(font));
     machine_.PokeWord(0, GraphicsFontVector * 4 + 2, pc::SegmentOf(font));
   }
-  textShadow_.clear();
-  Changed();
+  // A new mode is a new screen, even where it looks as the old one did.
+  ++changeCount_;
   return true;
 }
 

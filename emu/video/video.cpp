@@ -120,28 +120,20 @@ Rgb Video::AdapterColour(uint8_t index) const {
   return {index, index, index};
 }
 
-uint64_t Video::ChangeCount() const {
-  // Programs may write text memory directly and move the cursor, so the text
-  // page and the cursor are compared with what they were when last asked.
-  if (!mode_.graphics) {
-    const uint8_t* memory = machine_.Memory();
-    const uint32_t start = TextCellLinear(ActivePage(), 0, 0);
-    const size_t cellBytes = static_cast<size_t>(mode_.rows) * mode_.columns * 2;
-    const uint16_t cursor = machine_.PeekWord(bda::Segment, BdaCursors + ActivePage() * 2);
-    const uint8_t state[] = {pc::HighByte(cursor), pc::LowByte(cursor),
-                             machine_.Peek(bda::Segment, BdaCursorStart),
-                             machine_.Peek(bda::Segment, BdaCursorEnd), ActivePage()};
-    const size_t total = cellBytes + sizeof state;
-    bool same = textShadow_.size() == total;
-    for (size_t i = 0; same && i < cellBytes; ++i) same = textShadow_[i] == memory[start + i];
-    for (size_t i = 0; same && i < sizeof state; ++i) same = textShadow_[cellBytes + i] == state[i];
-    if (!same) {
-      textShadow_.assign(memory + start, memory + start + cellBytes);
-      textShadow_.insert(textShadow_.end(), state, state + sizeof state);
-      ++changeCount_;
-    }
-  }
-  return changeCount_;
+void Video::MemoryChanged(uint32_t linear) {
+  if (mode_.graphics) return;
+  const uint32_t start = TextCellLinear(ActivePage(), 0, 0);
+  const uint32_t bytes = static_cast<uint32_t>(mode_.rows) * mode_.columns * 2;
+  if (linear >= start && linear < start + bytes) ++changeCount_;
+}
+
+void Video::ShowBiosData(uint16_t offset, uint8_t value) {
+  Show(machine_.Memory()[Machine::Linear(bda::Segment, offset)], value);
+}
+
+void Video::ShowBiosWord(uint16_t offset, uint16_t value) {
+  ShowBiosData(offset, pc::LowByte(value));
+  ShowBiosData(static_cast<uint16_t>(offset + 1), pc::HighByte(value));
 }
 
 uint8_t Video::ReadPort(uint16_t port) {

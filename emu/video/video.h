@@ -32,10 +32,10 @@ struct VideoMode {
   uint16_t height;  // pixels; 0 in text modes
   uint8_t columns;
   uint8_t rows;
-  uint8_t colourCount;  // 2, 4, 16 or 256 in graphics modes; 16 in text modes
-  uint8_t cellHeight;   // scan lines of a character cell
-  uint8_t cellWidth;    // dots of a character cell: 8, or 9 (mode 7, VGA text, Hercules)
-  bool monochrome;      // text at B000:0000
+  uint16_t colourCount;  // 2, 4, 16 or 256 in graphics modes; 16 in text modes
+  uint8_t cellHeight;    // scan lines of a character cell
+  uint8_t cellWidth;     // dots of a character cell: 8, or 9 (mode 7, VGA text, Hercules)
+  bool monochrome;       // text at B000:0000
 };
 
 struct Rgb {
@@ -84,8 +84,13 @@ class Video {
   // Whether attribute bit 7 blinks the character (else it brightens the
   // background), as INT 10h AX=1003h chose.
   bool BlinkEnabled() const;
-  // Increases on every change of what the screen shows.
-  uint64_t ChangeCount() const;
+  // Increases whenever what the screen shows changes (a cell, a pixel, the
+  // cursor, the page, the mode), and only then: a program that writes again
+  // what is already there leaves it as it was.
+  uint64_t ChangeCount() const { return changeCount_; }
+  // For the machine: a program's write gave memory at linear, in the
+  // adapter's range, a new value.
+  void MemoryChanged(uint32_t linear);
 
   uint8_t ReadPort(uint16_t port);
   void WritePort(uint16_t port, uint8_t value);
@@ -168,7 +173,16 @@ class Video {
   // INT 10h AH=08h in a graphics mode: the lowest code whose glyph has the
   // pixels of the cell that are not 0, whatever their colours; 0 when none.
   uint8_t MatchCellToFont(int row, int column) const;
-  void Changed() { ++changeCount_; }
+  // Puts value in a byte of what the screen shows; only a new value is a
+  // change.
+  void Show(uint8_t& place, uint8_t value) {
+    if (place == value) return;
+    place = value;
+    ++changeCount_;
+  }
+  // The same for the BIOS data area's bytes that the screen depends on.
+  void ShowBiosData(uint16_t offset, uint8_t value);
+  void ShowBiosWord(uint16_t offset, uint16_t value);
 
   Machine& machine_;
   const MachineModel& model_;
@@ -178,10 +192,7 @@ class Video {
   std::vector<uint8_t> pixels_;  // graphics modes: one colour index per pixel
   uint8_t crtcIndex_ = 0;
   std::array<uint8_t, 32> crtc_{};
-  mutable uint64_t changeCount_ = 0;
-  // What the text page showed when last looked at: programs may also write
-  // text memory directly, which counts as a change too.
-  mutable std::vector<uint8_t> textShadow_;
+  uint64_t changeCount_ = 0;
 };
 
 }  // namespace emu

@@ -3,7 +3,6 @@
 #include <array>
 #include <chrono>
 
-#include "host/frontend/graphics_picture.h"
 #include "host/frontend/screen_state.h"
 #include "host/typing.h"
 
@@ -106,21 +105,13 @@ class FrontEndCore final : public FrontEnd {
     const ScreenState state = StateOf(machine, cadence_.showsBlinkPhase);
     if (drawn_ && state == last_ && !drawAgain_) return;
     lastDrawAt_ = now;
-    const emu::Video& video = machine.Display();
     const bool changed =
         !drawn_ || state.changeCount != last_.changeCount || state.mode != last_.mode;
-    // A program that writes again what its graphics screen already shows
-    // has not changed it.
-    if (changed && drawn_ && !drawAgain_ && state.mode == last_.mode && picture_.SameAs(video)) {
-      last_ = state;
-      return;
-    }
-    if (changed) picture_.Take(video);
     last_ = state;
     drawn_ = true;
     const bool again = drawAgain_;
     drawAgain_ = false;
-    platform_->Draw(video, state.phase, changed, again);
+    platform_->Draw(machine.Display(), state.phase, changed, again);
   }
 
   std::unique_ptr<Platform> platform_;
@@ -130,7 +121,6 @@ class FrontEndCore final : public FrontEnd {
   std::unique_ptr<Sound> sound_;
   MachineInput input_;
   ScreenState last_;
-  GraphicsPicture picture_;
   Clock::time_point lastDrawAt_{};
   bool drawn_ = false;
   bool drawAgain_ = true;

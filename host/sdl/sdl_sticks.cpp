@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/exit_status.h"
+
 namespace host {
 
 namespace {
 
 constexpr int SlotCount = HostStickSlots;
-// sysexits' EX_UNAVAILABLE.
-constexpr int UnavailableExitStatus = 69;
 
 bool SameGuid(const SDL_JoystickGUID& a, const SDL_JoystickGUID& b) {
   return std::memcmp(a.data, b.data, sizeof a.data) == 0;

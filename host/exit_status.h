@@ -1,0 +1,18 @@
+// The exit statuses of the host itself; a program that ends by itself gives
+// its own exit code.
+#pragma once
+
+namespace host {
+
+// Bad input: an option, a script, a start mode (sysexits' EX_USAGE).
+constexpr int UsageExitStatus = 64;
+// The host's joysticks cannot be listed (sysexits' EX_UNAVAILABLE).
+constexpr int UnavailableExitStatus = 69;
+// An output file could not be written (sysexits' EX_IOERR).
+constexpr int OutputFailedExitStatus = 74;
+// The run reached its time limit, as timeout(1) reports it.
+constexpr int TimedOutExitStatus = 124;
+// The user left through the host, as a shell reports an interrupt.
+constexpr int HostQuitExitStatus = 130;
+
+}  // namespace host
