@@ -14,6 +14,11 @@ void Keyboard::KeyDown(uint8_t scanCode) { Queue(scanCode); }
 void Keyboard::KeyUp(uint8_t scanCode) { Queue(static_cast<uint8_t>(scanCode | BreakCodeBit)); }
 
 void Keyboard::Queue(uint8_t byte) {
+  if (pending_.size() >= KeyboardBufferBytes) {
+    // The keyboard marks the loss in its last place and drops the rest.
+    pending_.back() = OverrunCode;
+    return;
+  }
   pending_.push_back(byte);
   if (!outputFull_ && !sendScheduled_) SendNext();
 }

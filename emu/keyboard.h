@@ -8,18 +8,24 @@
 //   IRQ 1 (vector 09h) is raised for each byte the keyboard sends
 //
 // The keyboard sends one byte at a time: the next queued byte follows
-// KeyboardByteIntervalNs after the previous one left the output buffer.
+// KeyboardByteIntervalNs after the previous one left the output buffer.  Its
+// own buffer holds KeyboardBufferBytes; when that is full, the last byte
+// becomes the overrun code and further keys are lost until there is room.
 //
 // The BIOS INT 09h handler keeps the shift states (0040:0017), translates make
 // codes to character and scan codes, and keeps them in its 15-key ring buffer
 // (0040:001A head, 0040:001C tail, 0040:001E..003D); Ctrl-Break calls INT 1Bh
-// and puts a zero word in the buffer.  INT 16h AH=00h/01h/02h read it.
+// and puts a zero word in the buffer.  INT 16h AH=00h/01h/02h read it.  A
+// key that finds the buffer full, and the keyboard's overrun code, are
+// dropped with a beep: BeepHz for BeepNs on the speaker (timer channel 2),
+// which sounds while the program goes on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
+#include "emu/time.h"
 #include "pc/pc.h"
 
 namespace emu {
@@ -40,6 +46,13 @@ class Keyboard {
   static constexpr uint8_t KeyboardVector = 0x09;
   static constexpr uint8_t ServiceVector = 0x16;
   static constexpr uint8_t BufferWords = 16;  // holds 15 keys
+  // The keyboard's own buffer, as an AT keyboard's.
+  static constexpr std::size_t KeyboardBufferBytes = 16;
+  // Scan code set 1's overrun code: keys were lost.
+  static constexpr uint8_t OverrunCode = 0xFF;
+  // The BIOS's beep for a lost key.
+  static constexpr uint16_t BeepDivisor = 678;  // 1193180 / 678 = 1759 Hz
+  static constexpr TimeNs BeepNs = 80 * NsPerMs;
 
   explicit Keyboard(Machine& machine);
   void InstallBios();
@@ -70,6 +83,9 @@ class Keyboard {
   void TranslateMake(uint8_t makeCode, bool extended);
   void CtrlBreak();
   bool StoreKey(uint16_t word);
+  // StoreKey for a key typed: a full buffer beeps.
+  void StoreTypedKey(uint16_t word);
+  void Beep();
   bool BufferEmpty() const;
   uint16_t PeekKey() const;
   uint16_t TakeKey();
@@ -81,6 +97,7 @@ class Keyboard {
   bool outputFull_ = false;
   bool sendScheduled_ = false;
   bool acknowledgeHigh_ = false;
+  bool beeping_ = false;
 };
 
 }  // namespace emu

@@ -35,6 +35,9 @@ constexpr uint8_t ServiceExtendedKeyStatus = 0x11;
 
 constexpr uint8_t AnyShiftDown = bda::LeftShiftDown | bda::RightShiftDown;
 constexpr uint16_t KeypadSlashWord = 0x352F;
+// The timer's control word for the beep: counter 2, low then high byte,
+// mode 3 (square wave), binary.
+constexpr uint8_t Counter2SquareWave = 0xB6;
 constexpr uint16_t InsertWord = 0x5200;
 
 struct ToggleKey {
@@ -76,6 +79,10 @@ void Keyboard::KeyboardInterrupt() {
 }
 
 void Keyboard::HandleScanCode(uint8_t code) {
+  if (code == OverrunCode) {
+    Beep();
+    return;
+  }
   uint8_t status3 = machine_.Peek(bda::Segment, bda::KeyboardStatus3);
   if (code == ExtendedPrefix) {
     machine_.Poke(bda::Segment, bda::KeyboardStatus3, status3 | bda::LastCodeWasE0);
@@ -111,7 +118,7 @@ void Keyboard::HandleScanCode(uint8_t code) {
     if (shiftBit == bda::AltDown && released) {
       const uint8_t entered = machine_.Peek(bda::Segment, bda::AltKeypad);
       machine_.Poke(bda::Segment, bda::AltKeypad, 0);
-      if (entered != 0) StoreKey(entered);
+      if (entered != 0) StoreTypedKey(entered);
     }
     return;
   }
@@ -187,7 +194,7 @@ void Keyboard::TranslateMake(uint8_t makeCode, bool extended) {
     machine_.Poke(bda::Segment, bda::ShiftFlags2, static_cast<uint8_t>(flags2 | bda::InsertDown));
     machine_.Poke(bda::Segment, bda::ShiftFlags, static_cast<uint8_t>(flags ^ bda::InsertOn));
   }
-  StoreKey(word);
+  StoreTypedKey(word);
 }
 
 void Keyboard::CtrlBreak() {
@@ -212,6 +219,31 @@ bool Keyboard::StoreKey(uint16_t word) {
   machine_.PokeWord(bda::Segment, tail, word);
   machine_.PokeWord(bda::Segment, bda::BufferTail, next);
   return true;
+}
+
+void Keyboard::StoreTypedKey(uint16_t word) {
+  if (!StoreKey(word)) Beep();
+}
+
+void Keyboard::Beep() {
+  // One beep at a time; keys lost while it sounds add nothing.
+  if (beeping_) return;
+  beeping_ = true;
+  Timer& timer = machine_.Clock();
+  timer.WritePort(Timer::ControlPort, Counter2SquareWave);
+  timer.WritePort(Timer::Counter2Port, pc::LowByte(BeepDivisor));
+  timer.WritePort(Timer::Counter2Port, pc::HighByte(BeepDivisor));
+  constexpr uint8_t SpeakerBits = Timer::Timer2Gate | Timer::SpeakerData;
+  const uint8_t before = timer.ReadPortB();
+  timer.WritePortB(static_cast<uint8_t>(before | SpeakerBits));
+  machine_.ScheduleAt(machine_.NowNs() + BeepNs, [this, before] {
+    // The speaker's bits go back as they were; the others stay as the
+    // program has left them.
+    Timer& timer = machine_.Clock();
+    timer.WritePortB(
+        static_cast<uint8_t>((timer.ReadPortB() & ~SpeakerBits) | (before & SpeakerBits)));
+    beeping_ = false;
+  });
 }
 
 bool Keyboard::BufferEmpty() const {

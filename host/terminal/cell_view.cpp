@@ -160,11 +160,21 @@ std::string TooSmallMessage(TerminalSize size, int columns, int rows) {
 }  // namespace
 
 void BuildView(const emu::Video& video, TerminalSize size, TermView& view) {
-  view.columns = std::max(size.columns, 1);
-  view.rows = std::max(size.rows, 1);
+  const emu::VideoMode& mode = video.Mode();
+  // The view is never larger than the picture needs (the braille picture
+  // of a graphics mode, or the text grid, and a row for a message),
+  // whatever size the terminal claims.
+  const int neededColumns =
+      mode.graphics
+          ? std::max<int>((mode.width + BrailleColumns - 1) / BrailleColumns, mode.columns)
+          : mode.columns;
+  const int neededRows =
+      mode.graphics ? std::max<int>((mode.height + BrailleRows - 1) / BrailleRows, mode.rows)
+                    : mode.rows + 1;
+  view.columns = std::clamp(size.columns, 1, neededColumns);
+  view.rows = std::clamp(size.rows, 1, neededRows);
   view.cells.assign(static_cast<size_t>(view.columns) * view.rows, TermCell{});
   view.cursorShown = false;
-  const emu::VideoMode& mode = video.Mode();
   const bool gridFits = view.columns >= mode.columns && view.rows >= mode.rows;
   // Below the grid's size one row is left for the message.
   const int scaledRows = std::max(view.rows - 1, 1);

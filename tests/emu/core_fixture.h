@@ -41,8 +41,11 @@ class TestPc {
     ADD_FAILURE() << "the keyboard never went quiet";
   }
 
+  // Types bytes, waiting whenever the keyboard's own buffer is full, as a
+  // typist's keyboard would: none is lost.
   void SendBytes(const std::vector<uint8_t>& bytes) {
     for (uint8_t byte : bytes) {
+      if (machine.Keys().QueuedBytes() + 1 >= Keyboard::KeyboardBufferBytes) SettleKeyboard();
       if (byte & Keyboard::BreakCodeBit) {
         machine.Keys().KeyUp(static_cast<uint8_t>(byte & ~Keyboard::BreakCodeBit));
       } else {

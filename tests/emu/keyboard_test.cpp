@@ -3,6 +3,7 @@
 // buffer, Ctrl-Break) and INT 16h (waiting without spinning, peeking).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -221,6 +222,67 @@ TEST(KeyboardBios, BufferHoldsFifteenKeysAndDropsTheRest) {
   EXPECT_EQ(pc.BufferedKeys(), expected);
   for (uint16_t word : expected) EXPECT_EQ(pc.IntAh(Keyboard::ServiceVector, 0x00).ax, word);
   EXPECT_TRUE(pc.IntAh(Keyboard::ServiceVector, 0x01).flags & pc::ZeroFlag);
+}
+
+// What a lost key does: the speaker sounds the BIOS's beep, and stops again.
+struct Beep {
+  bool on;
+  uint32_t hz;
+  TimeNs atNs;
+};
+TEST(KeyboardBios, LostKeysAreDroppedWithTheBiosBeep) {
+  struct Case {
+    const char* name;
+    std::function<void(TestPc&)> type;
+    size_t kept;  // words in the BIOS buffer afterwards
+  };
+  // q w e r t y u i o p, a s d f g h, z x c v: twenty letters.
+  static const uint8_t letters[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
+                                    0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x2C, 0x2D, 0x2E, 0x2F};
+  const Case cases[] = {
+      {"the BIOS buffer fills",
+       [](TestPc& pc) {
+         for (uint8_t letter : letters) pc.SendBytes(Tap(letter));
+       },
+       15},
+      {"the keyboard's own buffer overruns while interrupts are off",
+       [](TestPc& pc) {
+         pc::DisableInterrupts();
+         for (uint8_t letter : letters) {
+           pc.machine.Keys().KeyDown(letter);
+           pc.machine.Keys().KeyUp(letter);
+         }
+         // The output buffer holds one byte, the keyboard sixteen more.
+         EXPECT_EQ(pc.machine.Keys().QueuedBytes(), Keyboard::KeyboardBufferBytes);
+         pc::EnableInterrupts();
+         pc.SettleKeyboard();
+       },
+       // The first make in the output buffer, then its break and seven
+       // taps; the ninth make became the overrun code.
+       8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPc pc;
+    std::vector<Beep> changes;
+    pc.machine.Clock().onSpeakerChange = [&changes](TimeNs atNs, bool on, uint32_t hz) {
+      changes.push_back(Beep{on, hz, atNs});
+    };
+    c.type(pc);
+    EXPECT_EQ(pc.BufferedKeys().size(), c.kept);
+    pc.RunFor(Keyboard::BeepNs + NsPerMs);
+    ASSERT_EQ(changes.size(), 2u) << "one beep, however many keys were lost";
+    EXPECT_TRUE(changes[0].on);
+    EXPECT_EQ(changes[0].hz, Timer::SpeakerClockHz / Keyboard::BeepDivisor);
+    EXPECT_FALSE(changes[1].on);
+    // The beep ends at the first seam call after its time.
+    EXPECT_GE(changes[1].atNs - changes[0].atNs, Keyboard::BeepNs);
+    EXPECT_LT(changes[1].atNs - changes[0].atNs, Keyboard::BeepNs + NsPerMs);
+    // The keys kept are the first ones, in order.
+    for (size_t index = 0; index < c.kept; ++index) {
+      EXPECT_EQ(pc.IntAh(Keyboard::ServiceVector, 0x00).ax, KeyWordsFor(letters[index])->normal);
+    }
+  }
 }
 
 // ---- Ctrl-Break -------------------------------------------------------------

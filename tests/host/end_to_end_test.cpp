@@ -32,22 +32,18 @@ TEST(EndToEnd, ScriptedRunEndsWithTheProgramsCodeAndDumps) {
 
   // Button A2 held from 100 ms to 200 ms: the tone starts and stops at the
   // demo's next pass after each, a few milliseconds later.
-  std::istringstream tones(ReadFile(folder / "tones.txt"));
-  uint64_t onUs = 0;
-  uint64_t offUs = 0;
-  std::string on;
-  std::string off;
-  uint32_t hz = 0;
-  ASSERT_TRUE(tones >> onUs >> on >> hz >> offUs >> off) << ReadFile(folder / "tones.txt");
-  EXPECT_EQ(on, "on");
-  EXPECT_EQ(hz, 1000u);
-  EXPECT_EQ(off, "off");
-  EXPECT_GE(onUs, 100000u);
-  EXPECT_LT(onUs, 110000u);
-  EXPECT_GE(offUs, 200000u);
-  EXPECT_LT(offUs, 210000u);
-  std::string rest;
-  EXPECT_FALSE(tones >> rest) << "more changes than two: " << rest;
+  const auto tones = testing_support::ParseToneLog(ReadFile(folder / "tones.txt"));
+  ASSERT_TRUE(tones) << ReadFile(folder / "tones.txt");
+  ASSERT_EQ(tones->size(), 2u) << ReadFile(folder / "tones.txt");
+  const testing_support::ToneLine on = (*tones)[0];
+  const testing_support::ToneLine off = (*tones)[1];
+  EXPECT_TRUE(on.on);
+  EXPECT_EQ(on.hz, 1000u);
+  EXPECT_FALSE(off.on);
+  EXPECT_GE(on.atUs, 100000u);
+  EXPECT_LT(on.atUs, 110000u);
+  EXPECT_GE(off.atUs, 200000u);
+  EXPECT_LT(off.atUs, 210000u);
 
   const Json mid = Json::parse(ReadFile(folder / "mid.json"));
   EXPECT_FALSE(mid["ended"]);

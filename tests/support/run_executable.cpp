@@ -10,10 +10,11 @@
 namespace host::testing_support {
 
 ExecutableRun RunExecutable(const std::string& executable, const std::string& arguments,
-                            const std::filesystem::path& folder) {
+                            const std::filesystem::path& folder, const std::string& prefix) {
   const std::filesystem::path errors = folder / "stderr.txt";
-  const std::string command = "cd '" + folder.string() + "' && '" + executable + "' " + arguments +
-                              " < /dev/null > /dev/null 2> '" + errors.string() + "'";
+  const std::string command = "cd '" + folder.string() + "' && " + prefix + "'" + executable +
+                              "' " + arguments + " < /dev/null > /dev/null 2> '" + errors.string() +
+                              "'";
   const int raw = std::system(command.c_str());
   ExecutableRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -27,6 +28,24 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+std::optional<std::vector<ToneLine>> ParseToneLog(const std::string& text) {
+  std::vector<ToneLine> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) {
+    std::istringstream words(line);
+    ToneLine tone;
+    std::string state;
+    std::string rest;
+    if (!(words >> tone.atUs >> state)) return std::nullopt;
+    tone.on = state == "on";
+    if (tone.on && !(words >> tone.hz)) return std::nullopt;
+    if ((!tone.on && state != "off") || words >> rest) return std::nullopt;
+    lines.push_back(tone);
+  }
+  return lines;
 }
 
 std::filesystem::path FreshFolder(const std::string& name) {

@@ -2,8 +2,11 @@
 // its exit status and standard error.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace host::testing_support {
 
@@ -12,11 +15,22 @@ struct ExecutableRun {
   std::string standardError;
 };
 
-// arguments are passed through the shell as given (quote them yourself).
+// arguments are passed through the shell as given (quote them yourself);
+// prefix goes before the executable (a limit, an environment).
 ExecutableRun RunExecutable(const std::string& executable, const std::string& arguments,
-                            const std::filesystem::path& folder);
+                            const std::filesystem::path& folder, const std::string& prefix = "");
 
 std::string ReadFile(const std::filesystem::path& path);
+
+// One line of a tone log: "MICROSECONDS on HZ" or "MICROSECONDS off".
+struct ToneLine {
+  uint64_t atUs = 0;
+  bool on = false;
+  uint32_t hz = 0;
+  bool operator==(const ToneLine&) const = default;
+};
+// The lines of a tone log; nothing when a line is malformed.
+std::optional<std::vector<ToneLine>> ParseToneLog(const std::string& text);
 
 // A fresh, empty folder under the temporary directory for one test.
 std::filesystem::path FreshFolder(const std::string& name);

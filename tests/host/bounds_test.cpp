@@ -1,0 +1,123 @@
+// Inputs that could take the host's memory or time are bounded: a script's
+// size and its lines, the terminal view, the PC keyboard's buffers.  Each
+// test that could allocate without bound runs under a memory limit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "host/run.h"
+#include "host/script.h"
+#include "host/terminal/cell_view.h"
+#include "tests/support/memory_bound.h"
+#include "tests/support/run_executable.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ExecutableRun;
+using testing_support::FreshFolder;
+using testing_support::MemoryBoundPrefix;
+using testing_support::ReadFile;
+using testing_support::RunExecutable;
+using testing_support::RunUnderMemoryLimit;
+
+TEST(Bounds, TheTerminalViewIsNoLargerThanThePicture) {
+  struct Case {
+    uint8_t mode;
+    TerminalSize fitting;  // the view's size on a terminal at least this large
+  };
+  // Text: the grid and a row for a message; graphics: braille dots, two by
+  // four pixels a cell.
+  const Case cases[] = {{0x03, {80, 26}}, {0x01, {40, 26}}, {0x12, {320, 120}}, {0x13, {160, 50}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    emu::Machine machine(*emu::FindMachineModel("vga"));
+    ASSERT_TRUE(PrepareStartScreen(machine, c.mode, 0x1F, "bounds"));
+    TermView fitting;
+    BuildView(machine.Display(), c.fitting, fitting);
+    for (const TerminalSize claimed : {TerminalSize{5000, 5000}, TerminalSize{65535, 65535},
+                                       TerminalSize{c.fitting.columns + 1, 65535}}) {
+      const int status = RunUnderMemoryLimit([&] {
+        TermView view;
+        BuildView(machine.Display(), claimed, view);
+        if (view.columns != fitting.columns || view.rows != fitting.rows) return 1;
+        return view.cells == fitting.cells ? 0 : 2;
+      });
+      EXPECT_EQ(status, 0) << claimed.columns << "x" << claimed.rows
+                           << ": 1 another size, 2 another picture, else out of memory";
+    }
+  }
+}
+
+#ifdef SEAMDEMO_EXE
+
+TEST(Bounds, AScriptTooLargeOrWithALineTooLongIsBadInput) {
+  const fs::path folder = FreshFolder("script-bounds");
+  std::ofstream(folder / "long-line.txt")
+      << "at 10 key a\nat 20 key b" << std::string(4090, ' ') << "\n";
+  std::ofstream(folder / "longest-line.txt")
+      << "at 10 key esc" << std::string(4096 - 13 - 9, ' ') << "# fits it\n";
+  // A sparse file: 65 MB of nothing.
+  { std::ofstream(folder / "huge.txt"); }
+  fs::resize_file(folder / "huge.txt", 65u << 20);
+  std::ofstream(folder / "bom.txt") << "\xEF\xBB\xBF# saved by an editor\nat 10 key esc\n";
+  struct Case {
+    std::string script;
+    int status;
+    std::string message;  // the whole of standard error, "" for none
+  };
+  const Case cases[] = {
+      {"/dev/zero", 64, "--script: '/dev/zero' holds more than 64 MB, more than a script may"},
+      {"/dev/urandom", 64,
+       "--script: '/dev/urandom' holds more than 64 MB, more than a script may"},
+      {"huge.txt", 64, "--script: 'huge.txt' holds more than 64 MB, more than a script may"},
+      {"long-line.txt", 64, "long-line.txt:2: a line of more than 4096 bytes"},
+      {"longest-line.txt", 2, ""},
+      {"bom.txt", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ExecutableRun run =
+        RunExecutable(SEAMDEMO_EXE, "--script " + c.script, folder, MemoryBoundPrefix());
+    EXPECT_EQ(run.status, c.status) << run.standardError;
+    EXPECT_EQ(run.standardError, c.message.empty() ? "" : c.message + "\n");
+  }
+  fs::remove_all(folder);
+}
+
+TEST(Bounds, KeysTypedFasterThanTheProgramTakesThemAreDroppedWithABeep) {
+  const fs::path folder = FreshFolder("key-flood");
+  {
+    std::ofstream script(folder / "flood.txt");
+    for (int press = 0; press < 100000; ++press) script << "at 100 key a\n";
+    script << "at 500 key x\nat 600 dump end.json\nat 700 key esc\n";
+  }
+  const ExecutableRun run = RunExecutable(SEAMDEMO_EXE, "--script flood.txt --tone-log tones.txt",
+                                          folder, MemoryBoundPrefix());
+  ASSERT_EQ(run.status, 2) << run.standardError;
+  // The key after the flood arrives on time, not minutes of virtual time late.
+  const nlohmann::json end = nlohmann::json::parse(ReadFile(folder / "end.json"));
+  EXPECT_EQ(end["text"][4].get<std::string>().substr(0, 5), "KEY x");
+  // The BIOS beeped for the keys it lost: 1759 Hz for 80 ms, soon after the
+  // flood began.
+  const auto tones = testing_support::ParseToneLog(ReadFile(folder / "tones.txt"));
+  ASSERT_TRUE(tones && tones->size() >= 2) << ReadFile(folder / "tones.txt");
+  const auto& [onUs, on, hz] = (*tones)[0];
+  EXPECT_TRUE(on);
+  EXPECT_EQ(hz, 1759u);
+  EXPECT_FALSE((*tones)[1].on);
+  EXPECT_GE(onUs, 100000u);
+  EXPECT_LT(onUs, 200000u);
+  EXPECT_GE((*tones)[1].atUs - onUs, 80000u);
+  EXPECT_LT((*tones)[1].atUs - onUs, 81000u);
+  fs::remove_all(folder);
+}
+
+#endif
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,23 @@
+// Tests of inputs that could take the host's memory (a script read from a
+// device, a terminal claiming to be huge) run under a memory limit, so that
+// a regression fails the test instead of starving everything else running.
+// RLIMIT_AS where it works; AddressSanitizer reserves far more address
+// space than it uses, so under it the sanitizer's own limits apply.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace host::testing_support {
+
+constexpr size_t TestMemoryLimitMb = 1024;
+
+// A command prefix that starts an executable under the limit.
+std::string MemoryBoundPrefix(size_t megabytes = TestMemoryLimitMb);
+
+// Runs body in a child process under the limit; its exit status, or -1 when
+// it did not exit (killed, or aborted by a failed allocation).
+int RunUnderMemoryLimit(const std::function<int()>& body, size_t megabytes = TestMemoryLimitMb);
+
+}  // namespace host::testing_support
