@@ -12,6 +12,8 @@ constexpr TimeNs PortWriteCostNs = 5 * NsPerUs;
 // A real-mode memory access, an interrupt-flag change.
 constexpr TimeNs MemoryAccessCostNs = 1 * NsPerUs;
 constexpr TimeNs FlagChangeCostNs = 1 * NsPerUs;
+// Reading or writing an interrupt vector: four bytes of the vector table.
+constexpr TimeNs VectorAccessCostNs = 4 * MemoryAccessCostNs;
 // Entering and leaving an interrupt handler (INT/IRET, vector fetch).
 constexpr TimeNs InterruptCallCostNs = 2 * NsPerUs;
 // The body of a BIOS or DOS service, whatever it does.

@@ -37,7 +37,6 @@ void Dos::InstallBios() {
     machine_.Spend(BiosServiceCostNs);
     machine_.Exit(0);
   });
-  InstallBiosMisc();
 }
 
 void Dos::DosService(pc::Registers& registers) {
@@ -65,10 +64,10 @@ void Dos::DosService(pc::Registers& registers) {
       break;
     }
     case FunctionSetVector:
-      machine_.SetVector(al, pc::MakeFarAddress(registers.ds, registers.dx));
+      machine_.PokeVector(al, pc::MakeFarAddress(registers.ds, registers.dx));
       break;
     case FunctionGetVector: {
-      const pc::FarAddress vector = machine_.GetVector(al);
+      const pc::FarAddress vector = machine_.PeekVector(al);
       registers.es = pc::SegmentOf(vector);
       registers.bx = pc::OffsetOf(vector);
       break;

@@ -1,4 +1,4 @@
-// DOS as far as the programs use it, and the BIOS's small services.
+// DOS as far as the programs use it.
 //
 //   INT 20h         terminate with return code 0
 //   INT 21h AH=02h  write the character DL through the video BIOS teletype
@@ -10,8 +10,6 @@
 //                   enough, carry set, AX = 8 and BX = the largest block free
 //   INT 21h AH=49h  free the block at ES (carry set, AX = 9 if it is none)
 //   INT 21h AH=4Ch  terminate with return code AL
-//   INT 11h         equipment word (0040:0010) in AX
-//   INT 12h         conventional memory size in KB (0040:0013) in AX
 //
 // Allocated blocks come from the conventional memory between segments 2000h
 // and 9FFFh; like DOS, each block is preceded by a one-paragraph header, so
@@ -31,7 +29,6 @@ class Dos {
  public:
   static constexpr uint16_t ArenaFirstSegment = 0x2000;
   static constexpr uint16_t ArenaEndSegment = 0xA000;  // one past the last
-  static constexpr uint16_t ConventionalMemoryKb = 640;
   static constexpr uint16_t ErrorInsufficientMemory = 8;
   static constexpr uint16_t ErrorInvalidBlock = 9;
   static constexpr uint8_t VersionMajor = 5;
@@ -45,8 +42,6 @@ class Dos {
   void WriteCharacter(uint8_t character);
   void Allocate(pc::Registers& registers);
   void Free(pc::Registers& registers);
-  // The BIOS's INT 11h and INT 12h (bios_misc.cpp).
-  void InstallBiosMisc();
 
   Machine& machine_;
   // Allocated blocks: segment of the data -> paragraphs.

@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 
+#include "emu/port_decoder.h"
 #include "emu/time.h"
 
 namespace emu {
@@ -47,11 +48,10 @@ enum class PortState : uint8_t {
 constexpr TimeNs StickMinimumNs = 24200;
 constexpr TimeNs StickTravelNs = 1100000;
 
-class GamePort {
+class GamePort final : public PortDevice {
  public:
   static constexpr int AxisCount = 4;
   static constexpr int ButtonCount = 4;
-  static constexpr uint8_t OpenBus = 0xFF;
   static constexpr uint8_t AllZeros = 0x00;
 
   GamePort();
@@ -80,6 +80,10 @@ class GamePort {
   }
 
   void Fire(TimeNs nowNs);
+
+  void DeclarePorts(PortDecoder& ports) { ports.Declare(GamePortAddress, ReadsAndWrites, *this); }
+  uint8_t ReadPort(uint16_t, TimeNs nowNs) override { return Read(nowNs); }
+  void WritePort(uint16_t, uint8_t, TimeNs nowNs) override { Fire(nowNs); }
 
   // The durations taken at the last firing write, for tests.
   int64_t RunningDurationNs(int line) const { return runningNs_[line]; }

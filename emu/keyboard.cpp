@@ -4,6 +4,7 @@
 
 #include "emu/costs.h"
 #include "emu/machine.h"
+#include "emu/system_control.h"
 
 namespace emu {
 
@@ -41,6 +42,18 @@ void Keyboard::EmptyOutputBuffer() {
   machine_.ScheduleAt(machine_.NowNs() + KeyboardByteIntervalNs, [this] { SendNext(); });
 }
 
+void Keyboard::DeclarePorts(PortDecoder& ports) {
+  ports.Declare(DataPort, DrivesReads, *this);
+  ports.Declare(StatusPort, DrivesReads, *this);
+  ports.Declare(SystemControlPort, ListensToWrites, *this);
+}
+
+uint8_t Keyboard::ReadPort(uint16_t port, TimeNs) {
+  return port == DataPort ? ReadData() : ReadStatus();
+}
+
+void Keyboard::WritePort(uint16_t, uint8_t value, TimeNs) { SystemControlWritten(value); }
+
 uint8_t Keyboard::ReadData() {
   // The data register keeps the last byte; only the status changes.
   EmptyOutputBuffer();
@@ -54,7 +67,7 @@ uint8_t Keyboard::ReadStatus() const {
 void Keyboard::SystemControlWritten(uint8_t value) {
   // The XT acknowledge: bit 7 raised clears the keyboard's shift register,
   // lowered again lets the next byte in.
-  const bool high = (value & AcknowledgeBit) != 0;
+  const bool high = (value & KeyboardAcknowledge) != 0;
   if (high && !acknowledgeHigh_) EmptyOutputBuffer();
   acknowledgeHigh_ = high;
 }

@@ -4,7 +4,8 @@
 //                     reading it empties the output buffer
 //   port 0x64, read:  controller status, bit 0 = output buffer full
 //   port 0x61, write: bit 7 pulsed high then low acknowledges the byte (XT),
-//                     which also empties the output buffer
+//                     which also empties the output buffer (the port itself
+//                     belongs to the timer: emu/system_control.h)
 //   IRQ 1 (vector 09h) is raised for each byte the keyboard sends
 //
 // The keyboard sends one byte at a time: the next queued byte follows
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "emu/port_decoder.h"
 #include "emu/time.h"
 #include "pc/pc.h"
 
@@ -32,7 +34,7 @@ namespace emu {
 
 class Machine;
 
-class Keyboard {
+class Keyboard final : public PortDevice {
  public:
   static constexpr uint16_t DataPort = 0x60;
   static constexpr uint16_t StatusPort = 0x64;
@@ -40,7 +42,6 @@ class Keyboard {
   // Status bits that are always set: system flag, keyboard not inhibited.
   static constexpr uint8_t StatusIdleBits = 0x14;
   static constexpr uint8_t BreakCodeBit = 0x80;
-  static constexpr uint8_t AcknowledgeBit = 0x80;  // of port 0x61
   static constexpr uint8_t ExtendedPrefix = 0xE0;
   static constexpr uint8_t BreakVector = 0x1B;
   static constexpr uint8_t KeyboardVector = 0x09;
@@ -62,9 +63,11 @@ class Keyboard {
   void KeyDown(uint8_t scanCode);
   void KeyUp(uint8_t scanCode);
 
+  void DeclarePorts(PortDecoder& ports);
+  uint8_t ReadPort(uint16_t port, TimeNs nowNs) override;
+  void WritePort(uint16_t port, uint8_t value, TimeNs nowNs) override;
   uint8_t ReadData();
   uint8_t ReadStatus() const;
-  void SystemControlWritten(uint8_t value);
 
   // Bytes the keyboard has yet to send, the one in the output buffer not
   // counted.
@@ -75,6 +78,7 @@ class Keyboard {
   void Queue(uint8_t byte);
   void SendNext();
   void EmptyOutputBuffer();
+  void SystemControlWritten(uint8_t value);
 
   // The BIOS (keyboard_bios.cpp).
   void KeyboardInterrupt();

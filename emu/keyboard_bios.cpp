@@ -21,6 +21,8 @@
 #include "emu/keyboard.h"
 #include "emu/keyboard_table.h"
 #include "emu/machine.h"
+#include "emu/system_control.h"
+#include "emu/timer.h"
 
 namespace emu {
 
@@ -35,9 +37,6 @@ constexpr uint8_t ServiceExtendedKeyStatus = 0x11;
 
 constexpr uint8_t AnyShiftDown = bda::LeftShiftDown | bda::RightShiftDown;
 constexpr uint16_t KeypadSlashWord = 0x352F;
-// The timer's control word for the beep: counter 2, low then high byte,
-// mode 3 (square wave), binary.
-constexpr uint8_t Counter2SquareWave = 0xB6;
 constexpr uint16_t InsertWord = 0x5200;
 
 struct ToggleKey {
@@ -229,19 +228,24 @@ void Keyboard::Beep() {
   // One beep at a time; keys lost while it sounds add nothing.
   if (beeping_) return;
   beeping_ = true;
+  // The BIOS programs the timer from inside the interrupt, at no cost to
+  // the program, and leaves the keyboard's acknowledge bit alone.
   Timer& timer = machine_.Clock();
-  timer.WritePort(Timer::ControlPort, Counter2SquareWave);
-  timer.WritePort(Timer::Counter2Port, pc::LowByte(BeepDivisor));
-  timer.WritePort(Timer::Counter2Port, pc::HighByte(BeepDivisor));
-  constexpr uint8_t SpeakerBits = Timer::Timer2Gate | Timer::SpeakerData;
-  const uint8_t before = timer.ReadPortB();
-  timer.WritePortB(static_cast<uint8_t>(before | SpeakerBits));
-  machine_.ScheduleAt(machine_.NowNs() + BeepNs, [this, before] {
+  const TimeNs nowNs = machine_.NowNs();
+  timer.WritePort(Timer::ControlPort, Timer::Counter2SquareWave, nowNs);
+  timer.WritePort(Timer::Counter2Port, pc::LowByte(BeepDivisor), nowNs);
+  timer.WritePort(Timer::Counter2Port, pc::HighByte(BeepDivisor), nowNs);
+  constexpr uint8_t SpeakerBits = Timer2Gate | SpeakerData;
+  const uint8_t before = timer.ReadPort(SystemControlPort, nowNs);
+  timer.WritePort(SystemControlPort, static_cast<uint8_t>(before | SpeakerBits), nowNs);
+  machine_.ScheduleAt(nowNs + BeepNs, [this, before] {
     // The speaker's bits go back as they were; the others stay as the
     // program has left them.
     Timer& timer = machine_.Clock();
-    timer.WritePortB(
-        static_cast<uint8_t>((timer.ReadPortB() & ~SpeakerBits) | (before & SpeakerBits)));
+    const TimeNs endNs = machine_.NowNs();
+    const uint8_t now = timer.ReadPort(SystemControlPort, endNs);
+    timer.WritePort(SystemControlPort,
+                    static_cast<uint8_t>((now & ~SpeakerBits) | (before & SpeakerBits)), endNs);
     beeping_ = false;
   });
 }

@@ -7,14 +7,6 @@ namespace emu {
 
 namespace {
 
-constexpr uint16_t KeyboardDataPort = 0x60;
-constexpr uint16_t SystemControlPort = 0x61;
-constexpr uint16_t KeyboardStatusPort = 0x64;
-constexpr uint16_t TimerFirstPort = 0x40;
-constexpr uint16_t TimerLastPort = 0x43;
-constexpr uint16_t VideoFirstPort = 0x3B0;
-constexpr uint16_t VideoLastPort = 0x3DF;
-constexpr uint8_t OpenBus = 0xFF;
 // Linear addresses: the adapters' text memory (B000:0000, B800:0000), then ROM.
 constexpr uint32_t TextMemoryStart = 0xB0000;
 constexpr uint32_t RomStart = 0xC0000;
@@ -27,7 +19,14 @@ Machine::Machine(const MachineModel& model) : model_(model), memory_(new uint8_t
   video_ = std::make_unique<Video>(*this);
   keyboard_ = std::make_unique<Keyboard>(*this);
   timer_ = std::make_unique<Timer>(*this);
+  systemBios_ = std::make_unique<SystemBios>(*this);
   dos_ = std::make_unique<Dos>(*this);
+  pic_.DeclarePorts(ports_);
+  timer_->DeclarePorts(ports_);
+  keyboard_->DeclarePorts(ports_);
+  gamePort_.DeclarePorts(ports_);
+  video_->DeclarePorts(ports_);
+  systemBios_->InstallBios();
   video_->InstallBios();
   keyboard_->InstallBios();
   timer_->InstallBios();
@@ -129,7 +128,7 @@ void Machine::SoftwareInterrupt(uint8_t number, pc::Registers& registers) {
 }
 
 void Machine::CallVector(uint8_t number, pc::Registers& registers) {
-  CallAddress(GetVector(number), registers);
+  CallAddress(PeekVector(number), registers);
 }
 
 void Machine::CallAddress(pc::FarAddress address, pc::Registers& registers) {
@@ -163,21 +162,18 @@ pc::FarAddress Machine::InstallBiosVector(uint8_t number, BiosService service) {
   const auto offset = static_cast<uint16_t>(BiosEntryBase + biosServices_.size() * EntrySpacing);
   biosServices_.push_back(std::move(service));
   const pc::FarAddress address = pc::MakeFarAddress(BiosSegment, offset);
-  PokeWord(0, static_cast<uint16_t>(number * 4), offset);
-  PokeWord(0, static_cast<uint16_t>(number * 4 + 2), BiosSegment);
+  PokeVector(number, address);
   return address;
 }
 
-pc::FarAddress Machine::GetVector(uint8_t number) const {
-  const auto base = static_cast<uint16_t>(number * 4);
-  return pc::MakeFarAddress(PeekWord(0, static_cast<uint16_t>(base + 2)), PeekWord(0, base));
+pc::FarAddress Machine::GetVector(uint8_t number) {
+  Spend(VectorAccessCostNs);
+  return PeekVector(number);
 }
 
 void Machine::SetVector(uint8_t number, pc::FarAddress handler) {
-  Spend(MemoryAccessCostNs * 4);
-  const auto base = static_cast<uint16_t>(number * 4);
-  PokeWord(0, base, pc::OffsetOf(handler));
-  PokeWord(0, static_cast<uint16_t>(base + 2), pc::SegmentOf(handler));
+  Spend(VectorAccessCostNs);
+  PokeVector(number, handler);
 }
 
 pc::FarAddress Machine::HandlerAddress(pc::InterruptHandler handler) {
@@ -202,38 +198,15 @@ void Machine::ChainInterrupt(pc::FarAddress handler) {
 
 uint8_t Machine::PortInAfterService(uint16_t port) {
   if (nowNs_ >= nextDueNs_) Service();
-  if (port == GamePortAddress) return gamePort_.Read(nowNs_);
-  return OtherPortIn(port);
-}
-
-uint8_t Machine::OtherPortIn(uint16_t port) {
-  if (port == KeyboardDataPort) return keyboard_->ReadData();
-  if (port == KeyboardStatusPort) return keyboard_->ReadStatus();
-  if (port == SystemControlPort) return timer_->ReadPortB();
-  if (port >= TimerFirstPort && port <= TimerLastPort) return timer_->ReadPort(port);
-  if (port == PicMaskPort) return pic_.ReadMask();
-  if (port >= VideoFirstPort && port <= VideoLastPort) return video_->ReadPort(port);
-  return OpenBus;
+  return ports_.Read(port, nowNs_);
 }
 
 void Machine::PortOut(uint16_t port, uint8_t value) {
   Spend(PortWriteCostNs);
-  if (port == GamePortAddress) {
-    gamePort_.Fire(nowNs_);
-  } else if (port == PicCommandPort) {
-    pic_.WriteCommand(value);
-    UpdateNextDue();
-  } else if (port == PicMaskPort) {
-    pic_.WriteMask(value);
-    UpdateNextDue();
-  } else if (port == SystemControlPort) {
-    timer_->WritePortB(value);
-    keyboard_->SystemControlWritten(value);
-  } else if (port >= TimerFirstPort && port <= TimerLastPort) {
-    timer_->WritePort(port, value);
-  } else if (port >= VideoFirstPort && port <= VideoLastPort) {
-    video_->WritePort(port, value);
-  }
+  ports_.Write(port, value, nowNs_);
+  // A write to the interrupt controller (a mask, an end of interrupt) may
+  // let a waiting interrupt through.
+  UpdateNextDue();
 }
 
 uint8_t Machine::ReadByte(uint16_t segment, uint16_t offset) {
@@ -269,6 +242,17 @@ uint16_t Machine::PeekWord(uint16_t segment, uint16_t offset) const {
 void Machine::PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   Poke(segment, offset, pc::LowByte(value));
   Poke(segment, static_cast<uint16_t>(offset + 1), pc::HighByte(value));
+}
+
+pc::FarAddress Machine::PeekVector(uint8_t number) const {
+  const auto base = static_cast<uint16_t>(number * 4);
+  return pc::MakeFarAddress(PeekWord(0, static_cast<uint16_t>(base + 2)), PeekWord(0, base));
+}
+
+void Machine::PokeVector(uint8_t number, pc::FarAddress address) {
+  const auto base = static_cast<uint16_t>(number * 4);
+  PokeWord(0, base, pc::OffsetOf(address));
+  PokeWord(0, static_cast<uint16_t>(base + 2), pc::SegmentOf(address));
 }
 
 }  // namespace emu

@@ -24,6 +24,8 @@
 #include "emu/keyboard.h"
 #include "emu/machine_models.h"
 #include "emu/pic.h"
+#include "emu/port_decoder.h"
+#include "emu/system_bios.h"
 #include "emu/time.h"
 #include "emu/timer.h"
 #include "emu/video/video.h"
@@ -81,7 +83,9 @@ class Machine {
 
   // ---- The seam ---------------------------------------------------------
   // The game port read is the hot path of every timing loop: the clock, one
-  // comparison with the next due time, and the port's kept value.
+  // comparison with the next due time, and the port's kept value.  Every
+  // other port goes through the decoding table that the devices declared
+  // their ports to.
   uint8_t PortIn(uint16_t port) {
     const TimeNs nowNs = nowNs_ + PortReadCostNs;
     nowNs_ = nowNs;
@@ -101,7 +105,7 @@ class Machine {
   void WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
   uint16_t ReadWord(uint16_t segment, uint16_t offset);
   void WriteWord(uint16_t segment, uint16_t offset, uint16_t value);
-  pc::FarAddress GetVector(uint8_t number) const;
+  pc::FarAddress GetVector(uint8_t number);
   void SetVector(uint8_t number, pc::FarAddress handler);
   pc::FarAddress HandlerAddress(pc::InterruptHandler handler);
   void ChainInterrupt(pc::FarAddress handler);
@@ -120,6 +124,8 @@ class Machine {
   }
   uint16_t PeekWord(uint16_t segment, uint16_t offset) const;
   void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+  pc::FarAddress PeekVector(uint8_t number) const;
+  void PokeVector(uint8_t number, pc::FarAddress address);
   // Installs a BIOS routine as the handler of a vector; returns its address.
   pc::FarAddress InstallBiosVector(uint8_t number, BiosService service);
   // Calls whatever handler a vector holds, as INT n from inside the BIOS.
@@ -156,7 +162,6 @@ class Machine {
   // PortIn once its cost is spent: due events and interrupts first, then the
   // port at the time they leave.
   uint8_t PortInAfterService(uint16_t port);
-  uint8_t OtherPortIn(uint16_t port);
   void CallAddress(pc::FarAddress address, pc::Registers& registers);
 
   const MachineModel& model_;
@@ -168,6 +173,7 @@ class Machine {
   std::optional<StopReason> stopRequest_;
   bool interruptsEnabled_ = true;
   bool servicing_ = false;
+  PortDecoder ports_;
   InterruptController pic_;
   GamePort gamePort_;
   std::vector<BiosService> biosServices_;
@@ -176,6 +182,7 @@ class Machine {
   std::unique_ptr<Video> video_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Timer> timer_;
+  std::unique_ptr<SystemBios> systemBios_;
   std::unique_ptr<Dos> dos_;
 };
 

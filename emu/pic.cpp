@@ -17,6 +17,21 @@ void InterruptController::Acknowledge(uint8_t line) {
   inService_ |= static_cast<uint8_t>(1u << line);
 }
 
+void InterruptController::DeclarePorts(PortDecoder& ports) {
+  ports.Declare(PicCommandPort, ListensToWrites, *this);
+  ports.Declare(PicMaskPort, ReadsAndWrites, *this);
+}
+
+uint8_t InterruptController::ReadPort(uint16_t, TimeNs) { return ReadMask(); }
+
+void InterruptController::WritePort(uint16_t port, uint8_t value, TimeNs) {
+  if (port == PicCommandPort) {
+    WriteCommand(value);
+  } else {
+    WriteMask(value);
+  }
+}
+
 void InterruptController::WriteCommand(uint8_t value) {
   if (value != PicEndOfInterrupt) return;
   for (int line = 0; line < 8; ++line) {

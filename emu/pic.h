@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "emu/port_decoder.h"
+
 namespace emu {
 
 constexpr uint16_t PicCommandPort = 0x20;
@@ -20,13 +22,16 @@ constexpr uint8_t IrqVectorBase = 0x08;
 
 enum Irq : uint8_t { IrqTimer = 0, IrqKeyboard = 1 };
 
-class InterruptController {
+class InterruptController final : public PortDevice {
  public:
   void Request(uint8_t line) { requested_ |= static_cast<uint8_t>(1u << line); }
   // The line to deliver next, or -1.
   int NextDeliverable() const;
   // The processor takes the line: it moves from requested to in service.
   void Acknowledge(uint8_t line);
+  void DeclarePorts(PortDecoder& ports);
+  uint8_t ReadPort(uint16_t port, TimeNs nowNs) override;
+  void WritePort(uint16_t port, uint8_t value, TimeNs nowNs) override;
   void WriteCommand(uint8_t value);
   void WriteMask(uint8_t value) { mask_ = value; }
   uint8_t ReadMask() const { return mask_; }

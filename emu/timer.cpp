@@ -75,9 +75,30 @@ uint16_t Timer::CounterValue(const Counter& counter) const {
   return static_cast<uint16_t>(value & 0xFFFF);
 }
 
-uint8_t Timer::ReadPort(uint16_t port) {
-  if (port == ControlPort) return 0xFF;  // write-only
-  Counter& counter = counters_[port - Counter0Port];
+void Timer::DeclarePorts(PortDecoder& ports) {
+  ports.Declare(Counter0Port, ControlPort, ReadsAndWrites, *this);
+  ports.Declare(SystemControlPort, ReadsAndWrites, *this);
+}
+
+// The counters count from timestamps: the clock is the machine's, which
+// stands at nowNs during the access.
+uint8_t Timer::ReadPort(uint16_t port, TimeNs) {
+  if (port == SystemControlPort) return portB_;
+  if (port == ControlPort) return OpenBus;  // write-only
+  return ReadCounter(counters_[port - Counter0Port]);
+}
+
+void Timer::WritePort(uint16_t port, uint8_t value, TimeNs) {
+  if (port == SystemControlPort) {
+    WriteSystemControl(value);
+  } else if (port == ControlPort) {
+    WriteControl(value);
+  } else if (Counter& counter = counters_[port - Counter0Port]; !counter.fixed) {
+    LoadByte(counter, value);
+  }
+}
+
+uint8_t Timer::ReadCounter(Counter& counter) {
   const uint16_t value = counter.latched ? *counter.latched : CounterValue(counter);
   uint8_t byte = 0;
   switch (counter.access) {
@@ -102,16 +123,6 @@ uint8_t Timer::ReadPort(uint16_t port) {
       break;
   }
   return byte;
-}
-
-void Timer::WritePort(uint16_t port, uint8_t value) {
-  if (port == ControlPort) {
-    WriteControl(value);
-    return;
-  }
-  Counter& counter = counters_[port - Counter0Port];
-  if (counter.fixed) return;
-  LoadByte(counter, value);
 }
 
 void Timer::WriteControl(uint8_t value) {
@@ -164,9 +175,7 @@ void Timer::Loaded(Counter& counter) {
   if (&counter == &counters_[2] && SpeakerOn()) NotifySpeaker();
 }
 
-uint8_t Timer::ReadPortB() const { return portB_; }
-
-void Timer::WritePortB(uint8_t value) {
+void Timer::WriteSystemControl(uint8_t value) {
   const bool wasOn = SpeakerOn();
   const bool gate = (value & Timer2Gate) != 0;
   Counter& counter2 = counters_[2];

@@ -6,7 +6,7 @@
 //                     2 high byte, 3 low then high), bits 3-1 mode, bit 0 BCD
 //                     (0xB6: counter 2, low/high, mode 3, binary)
 //   port 0x61: bit 0 gates counter 2, bit 1 drives the speaker from it; the
-//              port reads back what was last written (the XT's 8255 latch)
+//              port reads back what was last written (emu/system_control.h)
 //
 // All three counters count a 1193182 Hz clock.  Counter 0 runs at the BIOS's
 // divisor of 65536: IRQ 0 about 18.2 times a second, tick n due at
@@ -24,6 +24,8 @@
 #include <functional>
 #include <optional>
 
+#include "emu/port_decoder.h"
+#include "emu/system_control.h"
 #include "emu/time.h"
 #include "pc/pc.h"
 
@@ -31,17 +33,17 @@ namespace emu {
 
 class Machine;
 
-class Timer {
+class Timer final : public PortDevice {
  public:
   static constexpr uint16_t Counter0Port = 0x40;
   static constexpr uint16_t Counter2Port = 0x42;
   static constexpr uint16_t ControlPort = 0x43;
+  // Control word 0B6h: counter 2, low then high byte, mode 3 (square wave).
+  static constexpr uint8_t Counter2SquareWave = 0xB6;
   static constexpr uint64_t InputHz = 1193182;
   static constexpr uint32_t SpeakerClockHz = 1193180;
   static constexpr uint32_t BiosDivisor = 65536;
   static constexpr uint32_t RefreshDivisor = 18;
-  static constexpr uint8_t Timer2Gate = 0x01;  // port 0x61 bits
-  static constexpr uint8_t SpeakerData = 0x02;
   static constexpr uint8_t TickVector = 0x08;
   static constexpr uint8_t UserTickVector = 0x1C;
 
@@ -51,10 +53,9 @@ class Timer {
   explicit Timer(Machine& machine);
   void InstallBios();
 
-  uint8_t ReadPort(uint16_t port);
-  void WritePort(uint16_t port, uint8_t value);
-  uint8_t ReadPortB() const;
-  void WritePortB(uint8_t value);
+  void DeclarePorts(PortDecoder& ports);
+  uint8_t ReadPort(uint16_t port, TimeNs nowNs) override;
+  void WritePort(uint16_t port, uint8_t value, TimeNs nowNs) override;
 
   bool SpeakerOn() const;
   // 1193180 div the divisor while the speaker sounds, else 0.
@@ -89,7 +90,9 @@ class Timer {
   uint64_t CountsSince(TimeNs startNs) const;
   void LoadByte(Counter& counter, uint8_t value);
   void Loaded(Counter& counter);
+  uint8_t ReadCounter(Counter& counter);
   void WriteControl(uint8_t value);
+  void WriteSystemControl(uint8_t value);
   void NotifySpeaker();
 
   Machine& machine_;

@@ -119,10 +119,10 @@ void Video::FontInformation(pc::Registers& r) {
   std::optional<pc::FarAddress> font;
   switch (pc::HighByte(r.bx)) {
     case UpperFontVectorRequest:
-      font = machine_.GetVector(UpperFontVector);
+      font = machine_.PeekVector(UpperFontVector);
       break;
     case GraphicsFontVectorRequest:
-      font = machine_.GetVector(GraphicsFontVector);
+      font = machine_.PeekVector(GraphicsFontVector);
       break;
     case Font14Request:
       if (holds(Font14)) font = FontAddress(14);

@@ -7,6 +7,8 @@
 // drawing colour, with bit 7 meaning XOR.
 #include "emu/bios_data.h"
 #include "emu/machine.h"
+#include "emu/system_control.h"
+#include "emu/timer.h"
 #include "emu/video/layout.h"
 #include "emu/video/video.h"
 
@@ -22,12 +24,8 @@ constexpr uint8_t LineFeed = 0x0A;
 constexpr uint8_t CarriageReturn = 0x0D;
 
 // The bell: timer counter 2 drives the speaker with a square wave.
-constexpr uint16_t TimerControlPort = 0x43;
-constexpr uint16_t TimerCounter2Port = 0x42;
-constexpr uint16_t SystemControlPort = 0x61;
-constexpr uint8_t Counter2SquareWave = 0xB6;  // counter 2, low then high byte, mode 3
-constexpr uint8_t SpeakerBits = 0x03;         // counter 2 gate and speaker data
-constexpr uint16_t BellDivisor = 1331;        // 1193180 Hz / 1331: about 896 Hz
+constexpr uint8_t SpeakerBits = Timer2Gate | SpeakerData;
+constexpr uint16_t BellDivisor = 1331;  // 1193180 Hz / 1331: about 896 Hz
 constexpr TimeNs BellLengthNs = 500 * NsPerMs;
 constexpr TimeNs BellStepNs = 1 * NsPerMs;
 
@@ -181,9 +179,9 @@ void Video::WriteCharacters(pc::Registers& r, bool withAttribute) {
 
 void Video::Bell() {
   const uint8_t portB = machine_.PortIn(SystemControlPort);
-  machine_.PortOut(TimerControlPort, Counter2SquareWave);
-  machine_.PortOut(TimerCounter2Port, pc::LowByte(BellDivisor));
-  machine_.PortOut(TimerCounter2Port, pc::HighByte(BellDivisor));
+  machine_.PortOut(Timer::ControlPort, Timer::Counter2SquareWave);
+  machine_.PortOut(Timer::Counter2Port, pc::LowByte(BellDivisor));
+  machine_.PortOut(Timer::Counter2Port, pc::HighByte(BellDivisor));
   machine_.PortOut(SystemControlPort, portB | SpeakerBits);
   // The BIOS waits out the tone; interrupts go on meanwhile.
   for (TimeNs spent = 0; spent < BellLengthNs; spent += BellStepNs) machine_.Spend(BellStepNs);

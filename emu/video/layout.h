@@ -70,11 +70,6 @@ constexpr uint16_t VideoFont16Offset = 0x2800;
 constexpr uint8_t UpperFontVector = 0x1F;     // characters 80h-FFh of the 8x8 font
 constexpr uint8_t GraphicsFontVector = 0x43;  // the font of graphics-mode characters
 
-// The CRT controller's index register; its data register follows it, the
-// status register is six ports above.
-constexpr uint16_t MonoCrtcPort = 0x3B4;
-constexpr uint16_t ColourCrtcPort = 0x3D4;
-
 // Text memory.
 constexpr uint16_t ColourTextSegment = 0xB800;
 constexpr uint16_t MonoTextSegment = 0xB000;

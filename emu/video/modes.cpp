@@ -182,9 +182,7 @@ bool Video::SetMode(uint8_t number, bool keepMemory) {
   }
   // Characters in graphics modes are drawn from the font of the mode's cell.
   if (Has(FontServices)) {
-    const pc::FarAddress font = FontAddress(mode_.cellHeight);
-    machine_.PokeWord(0, GraphicsFontVector * 4, pc::OffsetOf(font));
-    machine_.PokeWord(0, GraphicsFontVector * 4 + 2, pc::SegmentOf(font));
+    machine_.PokeVector(GraphicsFontVector, FontAddress(mode_.cellHeight));
   }
   // A new mode is a new screen, even where it looks as the old one did.
   ++changeCount_;

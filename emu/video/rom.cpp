@@ -97,8 +97,7 @@ void Video::InstallRom() {
     m.Poke(pc::SegmentOf(AlternateFontAddress()), pc::OffsetOf(AlternateFontAddress()), 0);
   }
   const pc::FarAddress upper = UpperFont8Address();
-  m.PokeWord(0, UpperFontVector * 4, pc::OffsetOf(upper));
-  m.PokeWord(0, UpperFontVector * 4 + 2, pc::SegmentOf(upper));
+  m.PokeVector(UpperFontVector, upper);
 
   // The static functionality table of INT 10h AH=1Bh.
   if (Has(VgaServices)) {

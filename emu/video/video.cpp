@@ -136,26 +136,25 @@ void Video::ShowBiosWord(uint16_t offset, uint16_t value) {
   ShowBiosData(static_cast<uint16_t>(offset + 1), pc::HighByte(value));
 }
 
-uint8_t Video::ReadPort(uint16_t port) {
+uint8_t Video::ReadPort(uint16_t port, TimeNs nowNs) {
   const uint16_t crtc = CrtcPort();
   if (port == crtc) return crtcIndex_;
-  if (port == crtc + 1) return crtc_[crtcIndex_ % crtc_.size()];
-  if (port == crtc + 6) {
-    const TimeNs now = machine_.NowNs();
+  if (port == crtc + CrtcDataOffset) return crtc_[crtcIndex_ % crtc_.size()];
+  if (port == crtc + StatusOffset) {
     uint8_t status = 0;
-    if (now % FrameNs < VerticalRetraceNs)
+    if (nowNs % FrameNs < VerticalRetraceNs)
       status |= StatusVerticalRetrace | StatusHorizontalRetrace;
-    if (now % LineNs < HorizontalRetraceNs) status |= StatusHorizontalRetrace;
+    if (nowNs % LineNs < HorizontalRetraceNs) status |= StatusHorizontalRetrace;
     return status;
   }
-  return 0xFF;
+  return OpenBus;
 }
 
-void Video::WritePort(uint16_t port, uint8_t value) {
+void Video::WritePort(uint16_t port, uint8_t value, TimeNs) {
   const uint16_t crtc = CrtcPort();
   if (port == crtc) {
     crtcIndex_ = value;
-  } else if (port == crtc + 1) {
+  } else if (port == crtc + CrtcDataOffset) {
     crtc_[crtcIndex_ % crtc_.size()] = value;
   }
 }

@@ -9,6 +9,14 @@
 // The adapter, its monitor and memory, and what its BIOS answers, come from
 // the machine model; the programs recognise them through the BIOS services,
 // the ROM bytes and the equipment word only.
+//
+// The adapter's ports, 3B0h-3DFh, of which it answers those of its CRT
+// controller: 3B4h in the monochrome modes, 3D4h in the others.
+//   CRTC + 0, read/write:  index register
+//   CRTC + 1, read/write:  the indexed register
+//   CRTC + 6, read:        status: bit 0 display disabled (retrace), bit 3
+//                          vertical retrace, at the timing of a 60 Hz frame
+// Other ports of the range read as the open bus and ignore writes.
 #pragma once
 
 #include <array>
@@ -17,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emu/port_decoder.h"
 #include "emu/video/font.h"
 #include "pc/pc.h"
 
@@ -50,8 +59,15 @@ struct GraphicsCell {
   uint8_t colour;     // the glyph's colour; 0 for Blank and Unrecognised
 };
 
-class Video {
+class Video final : public PortDevice {
  public:
+  static constexpr uint16_t FirstPort = 0x3B0;
+  static constexpr uint16_t LastPort = 0x3DF;
+  static constexpr uint16_t MonoCrtcPort = 0x3B4;
+  static constexpr uint16_t ColourCrtcPort = 0x3D4;
+  static constexpr uint16_t CrtcDataOffset = 1;
+  static constexpr uint16_t StatusOffset = 6;
+
   explicit Video(Machine& machine);
   void InstallBios();
 
@@ -92,8 +108,11 @@ class Video {
   // adapter's range, a new value.
   void MemoryChanged(uint32_t linear);
 
-  uint8_t ReadPort(uint16_t port);
-  void WritePort(uint16_t port, uint8_t value);
+  void DeclarePorts(PortDecoder& ports) {
+    ports.Declare(FirstPort, LastPort, ReadsAndWrites, *this);
+  }
+  uint8_t ReadPort(uint16_t port, TimeNs nowNs) override;
+  void WritePort(uint16_t port, uint8_t value, TimeNs nowNs) override;
 
  private:
   // The colour before a monochrome analog monitor turns it to grey.

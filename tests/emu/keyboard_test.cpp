@@ -72,7 +72,7 @@ TEST(KeyboardController, AcknowledgePulseOnPort61EmptiesTheOutputBuffer) {
   pc.machine.Keys().KeyDown(ScanG);
   ASSERT_EQ(pc::PortIn(Keyboard::StatusPort) & Keyboard::OutputBufferFull, 1);
   const uint8_t control = pc::PortIn(0x61);
-  pc::PortOut(0x61, static_cast<uint8_t>(control | Keyboard::AcknowledgeBit));
+  pc::PortOut(0x61, static_cast<uint8_t>(control | KeyboardAcknowledge));
   pc::PortOut(0x61, control);
   EXPECT_EQ(pc::PortIn(Keyboard::StatusPort) & Keyboard::OutputBufferFull, 0);
   EXPECT_EQ(pc::PortIn(0x61), control) << "the pulse leaves port 0x61 as it was";

@@ -85,6 +85,45 @@ TEST(MachineStop, ScheduledStopEndsABusyLoop) {
   EXPECT_LT(pc.machine.NowNs(), 50 * NsPerMs + 2 * PortReadCostNs);
 }
 
+// ---- What seam calls cost ----------------------------------------------------
+
+TEST(MachineCosts, EachSeamCallCostsItsEntryOfTheTable) {
+  struct Case {
+    const char* name;
+    void (*call)();
+    TimeNs costNs;
+  };
+  const Case cases[] = {
+      {"GetVector", [] { pc::GetVector(0x1C); }, VectorAccessCostNs},
+      {"SetVector", [] { pc::SetVector(0x60, pc::MakeFarAddress(0x1234, 0x10)); },
+       VectorAccessCostNs},
+      {"ReadByte", [] { pc::ReadByte(0x40, 0x10); }, MemoryAccessCostNs},
+      {"PortIn", [] { pc::PortIn(0x61); }, PortReadCostNs},
+      {"PortOut", [] { pc::PortOut(0x61, 0); }, PortWriteCostNs},
+      {"INT 21h AH=35h",
+       [] {
+         pc::Registers registers{};
+         registers.ax = 0x351C;
+         pc::Interrupt(0x21, registers);
+       },
+       InterruptCallCostNs + BiosServiceCostNs},
+      {"INT 21h AH=25h",
+       [] {
+         pc::Registers registers{};
+         registers.ax = 0x2560;
+         pc::Interrupt(0x21, registers);
+       },
+       InterruptCallCostNs + BiosServiceCostNs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPc pc;
+    const TimeNs before = pc.machine.NowNs();
+    c.call();
+    EXPECT_EQ(pc.machine.NowNs() - before, c.costNs);
+  }
+}
+
 // ---- Interrupts held while the flag is off ----------------------------------
 
 TEST(MachineInterrupts, KeyPressedWhileInterruptsAreOffIsTakenWhenTheyComeOn) {
@@ -198,7 +237,6 @@ TEST(MachineVectors, SetGetHandlerAddressAndChainThroughTheSeam) {
 
 // ---- A keyboard hook that consumes F10 --------------------------------------
 
-constexpr uint16_t SystemControlPort = 0x61;
 pc::FarAddress previousKeyboard = 0;
 int f10Seen = 0;
 
@@ -207,7 +245,7 @@ void ConsumeF10() {
   if (code == ScanF10) {
     ++f10Seen;
     const uint8_t control = pc::PortIn(SystemControlPort);
-    pc::PortOut(SystemControlPort, static_cast<uint8_t>(control | Keyboard::AcknowledgeBit));
+    pc::PortOut(SystemControlPort, static_cast<uint8_t>(control | KeyboardAcknowledge));
     pc::PortOut(SystemControlPort, control);
     pc::PortOut(PicCommandPort, PicEndOfInterrupt);
     return;

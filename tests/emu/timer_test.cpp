@@ -93,7 +93,7 @@ TEST(Timer, CountersCountDownAtTheInputClock) {
       pc::PortOut(Timer::ControlPort, c.control);
       pc::PortOut(Timer::Counter2Port, pc::LowByte(c.divisor));
       pc::PortOut(Timer::Counter2Port, pc::HighByte(c.divisor));
-      pc::PortOut(PortB, Timer::Timer2Gate);
+      pc::PortOut(PortB, Timer2Gate);
     }
     pc.RunFor(3 * NsPerMs);
     const TimeNs firstAt = pc.machine.NowNs();

@@ -307,7 +307,7 @@ TEST(VideoFont, GraphicsModeFontFollowsTheModeAndRowsAreReported) {
     EXPECT_EQ(r.cx, c.height);
     EXPECT_EQ(pc::LowByte(r.dx), c.lastRow);
     const Font& font = c.height == 16 ? Font8x16() : c.height == 14 ? Font8x14() : Font8x8();
-    const pc::FarAddress vector = pc.machine.GetVector(0x43);
+    const pc::FarAddress vector = pc.machine.PeekVector(0x43);
     EXPECT_EQ(pc::SegmentOf(vector), r.es);
     EXPECT_EQ(pc::OffsetOf(vector), r.bp);
     for (int line = 0; line < c.height; ++line) {

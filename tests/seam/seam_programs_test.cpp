@@ -87,7 +87,7 @@ TEST_F(SeamProgram, AxisCountIsThePollsScripted) {
 
 TEST_F(SeamProgram, KeyDuringTheCountWaitsForInterruptsOn) {
   Start("vga");
-  const pc::FarAddress biosKeyboard = M().GetVector(0x09);
+  const pc::FarAddress biosKeyboard = M().PeekVector(0x09);
   // 60000 polls of 5 us: the count runs for 300 ms; the key comes at 100 ms.
   Schedule("at 0 stick a 60000 100");
   Schedule("at 100 key a");
@@ -96,7 +96,7 @@ TEST_F(SeamProgram, KeyDuringTheCountWaitsForInterruptsOn) {
   EXPECT_EQ(report.Count, 60000);
   EXPECT_EQ(report.KeyInterruptsInCount, 0);
   EXPECT_GE(report.KeyInterruptsAfter, 1);
-  EXPECT_EQ(M().GetVector(0x09), biosKeyboard) << "the hook is removed";
+  EXPECT_EQ(M().PeekVector(0x09), biosKeyboard) << "the hook is removed";
 }
 
 TEST_F(SeamProgram, HooksSeeTicksAndKeysThenAreRestored) {
@@ -107,8 +107,8 @@ TEST_F(SeamProgram, HooksSeeTicksAndKeysThenAreRestored) {
   for (const Case& c : {Case{"y", 0}, Case{"n", 1}}) {
     SCOPED_TRACE(c.key);
     Start("vga");
-    const pc::FarAddress keyboard = M().GetVector(0x09);
-    const pc::FarAddress userTick = M().GetVector(0x1C);
+    const pc::FarAddress keyboard = M().PeekVector(0x09);
+    const pc::FarAddress userTick = M().PeekVector(0x1C);
     Schedule(std::string("at 1000 key ") + c.key);
     ASSERT_EQ(Run(HooksMain).exitCode, c.exitCode);
     const HooksReport report = LastHooks();
@@ -116,8 +116,8 @@ TEST_F(SeamProgram, HooksSeeTicksAndKeysThenAreRestored) {
     EXPECT_EQ(report.Ticks, 18);
     EXPECT_GE(report.KeyInterrupts, 1);
     EXPECT_EQ(pc::LowByte(report.Key), static_cast<uint8_t>(c.key[0]));
-    EXPECT_EQ(M().GetVector(0x09), keyboard);
-    EXPECT_EQ(M().GetVector(0x1C), userTick);
+    EXPECT_EQ(M().PeekVector(0x09), keyboard);
+    EXPECT_EQ(M().PeekVector(0x1C), userTick);
     EXPECT_EQ(Row(0, 0, 5), "   18");
     // The BIOS wait jumps through virtual time: the program ends soon after
     // the key, not at the run's limit.

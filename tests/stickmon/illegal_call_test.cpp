@@ -51,7 +51,7 @@ TEST(StickmonIllegalFunctionCall, EndsTheProgramWithTheMessage) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.name);
     TestPc pc;
-    const pc::FarAddress tickVector = pc.machine.GetVector(emu::Timer::UserTickVector);
+    const pc::FarAddress tickVector = pc.machine.PeekVector(emu::Timer::UserTickVector);
     reachedAfterTheCall = false;
     currentCall = c.call;
     const host::RunOutcome outcome = pc.Run(+[] {
@@ -66,7 +66,7 @@ TEST(StickmonIllegalFunctionCall, EndsTheProgramWithTheMessage) {
     EXPECT_EQ(pc.CursorRow(), 2);
     EXPECT_EQ(pc.CursorColumn(), 1);
     EXPECT_TRUE(pc.machine.Display().CursorVisible());
-    EXPECT_EQ(pc.machine.GetVector(emu::Timer::UserTickVector), tickVector);
+    EXPECT_EQ(pc.machine.PeekVector(emu::Timer::UserTickVector), tickVector);
   }
 }
 

@@ -187,8 +187,8 @@ TEST(StickmonProgram, F10WithAnyModifierEndsWithAnEmptyScreenInTheStartUpMode) {
     Monitor monitor(c.machine, c.startMode);
     ASSERT_TRUE(monitor.pc.prepared);
     emu::Machine& machine = monitor.machine();
-    const pc::FarAddress keyboardVector = machine.GetVector(emu::Keyboard::KeyboardVector);
-    const pc::FarAddress tickVector = machine.GetVector(emu::Timer::UserTickVector);
+    const pc::FarAddress keyboardVector = machine.PeekVector(emu::Keyboard::KeyboardVector);
+    const pc::FarAddress tickVector = machine.PeekVector(emu::Timer::UserTickVector);
     monitor.At(0, "stick a 50 60");
     const std::string running = monitor.SnapshotAt(KeyMs - 10);
     monitor.At(KeyMs, std::string("key ") + c.key);
@@ -207,8 +207,8 @@ TEST(StickmonProgram, F10WithAnyModifierEndsWithAnEmptyScreenInTheStartUpMode) {
     EXPECT_EQ(video.CursorEndLine(), c.cursorEndLine);
     // F10 was consumed; the modifiers alone put nothing in the buffer.
     EXPECT_EQ(monitor.BufferedScanCodes(), std::vector<uint8_t>{});
-    EXPECT_EQ(machine.GetVector(emu::Keyboard::KeyboardVector), keyboardVector);
-    EXPECT_EQ(machine.GetVector(emu::Timer::UserTickVector), tickVector);
+    EXPECT_EQ(machine.PeekVector(emu::Keyboard::KeyboardVector), keyboardVector);
+    EXPECT_EQ(machine.PeekVector(emu::Timer::UserTickVector), tickVector);
   }
 }
 
@@ -304,8 +304,8 @@ TEST(StickmonProgram, NoAdapterLeavesTheMessageInTheStartUpMode) {
     ASSERT_TRUE(monitor.pc.prepared);
     monitor.At(0, c.setUp);
     const pc::FarAddress keyboardVector =
-        monitor.machine().GetVector(emu::Keyboard::KeyboardVector);
-    const pc::FarAddress tickVector = monitor.machine().GetVector(emu::Timer::UserTickVector);
+        monitor.machine().PeekVector(emu::Keyboard::KeyboardVector);
+    const pc::FarAddress tickVector = monitor.machine().PeekVector(emu::Timer::UserTickVector);
     ASSERT_EQ(monitor.Run(100).exitCode, 0);
 
     const emu::Video& video = monitor.machine().Display();
@@ -322,8 +322,8 @@ TEST(StickmonProgram, NoAdapterLeavesTheMessageInTheStartUpMode) {
     EXPECT_EQ(monitor.pc.CursorColumn(), 1);
     EXPECT_TRUE(video.CursorVisible());
     EXPECT_EQ(video.TextAttribute(9, 19), 0x07);
-    EXPECT_EQ(monitor.machine().GetVector(emu::Keyboard::KeyboardVector), keyboardVector);
-    EXPECT_EQ(monitor.machine().GetVector(emu::Timer::UserTickVector), tickVector);
+    EXPECT_EQ(monitor.machine().PeekVector(emu::Keyboard::KeyboardVector), keyboardVector);
+    EXPECT_EQ(monitor.machine().PeekVector(emu::Timer::UserTickVector), tickVector);
   }
 }
 

@@ -169,7 +169,7 @@ TEST(TrimscopeFlow, CtrlBreakWritesCaretCAndEndsWithCode255) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TrimscopePc pc;
-    const pc::FarAddress breakVector = pc.machine.GetVector(0x1B);
+    const pc::FarAddress breakVector = pc.machine.PeekVector(0x1B);
     pc.Schedule(c.script);
     ASSERT_EQ(pc.Run(Ms(4000)).exitCode, 255);
     EXPECT_EQ(pc.final.mode.number, c.mode);
@@ -180,7 +180,7 @@ TEST(TrimscopeFlow, CtrlBreakWritesCaretCAndEndsWithCode255) {
     EXPECT_EQ(pc.final.Cells(row, c.column, 2), "^C");
     EXPECT_EQ(pc.final.cursorRow, row);
     EXPECT_EQ(pc.final.cursorColumn, c.column + 2);
-    EXPECT_EQ(pc.machine.GetVector(0x1B), breakVector) << "Ctrl-Break handler removed";
+    EXPECT_EQ(pc.machine.PeekVector(0x1B), breakVector) << "Ctrl-Break handler removed";
     if (c.mode == 0x12) {
       EXPECT_EQ(pc.final.Cells(1, 40, 35), "Now rotate your calibration \"knobs\"");
       EXPECT_EQ(pc.final.Cells(2, 40, 10), std::string(10, ' '));

@@ -37,7 +37,7 @@ void PauseProbe() {
 void SlowTickCount(emu::Machine& machine, int k) {
   if (k == 1) return;
   constexpr uint8_t TickVector = 0x08;
-  const pc::FarAddress bios = machine.GetVector(TickVector);
+  const pc::FarAddress bios = machine.PeekVector(TickVector);
   auto interrupts = std::make_shared<int>(0);
   auto self = std::make_shared<pc::FarAddress>(0);
   auto setVector = [&machine](pc::FarAddress address) {

@@ -61,7 +61,7 @@ class TrimscopePc : public harness::ProgramPc {
   void RecordPixelWrites() {
     constexpr uint8_t VideoVector = 0x10;
     constexpr uint8_t WritePixelService = 0x0C;
-    const pc::FarAddress bios = machine.GetVector(VideoVector);
+    const pc::FarAddress bios = machine.PeekVector(VideoVector);
     recorder_ = machine.InstallBiosVector(VideoVector, [this, bios](pc::Registers& r) {
       if (pc::HighByte(r.ax) == WritePixelService) {
         pixelWrites.push_back(
