@@ -1,20 +1,17 @@
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "host/frontend.h"
 #include "host/frontend/core.h"
-#include "host/sdl/sdl_sound.h"
-#include "host/sdl/sdl_sticks.h"
-#include "host/sdl/sdl_window.h"
+#include "host/sdl_loader.h"
 #include "host/terminal/terminal_frontend.h"
 
 namespace host {
 
 namespace {
 
-std::unique_ptr<StickDriver> OpenSticks(const JoystickChoice& choice, std::string& error) {
-  std::unique_ptr<HostSticks> sticks = OpenSdlSticks(choice, error);
+std::unique_ptr<StickDriver> OpenSticks(const SdlLibrary& sdl, const JoystickChoice& choice,
+                                        std::string& error) {
+  std::unique_ptr<HostSticks> sticks = sdl.openSticks(choice, error);
   if (!sticks) {
     if (error.rfind("--joystick", 0) != 0) error = "--joystick: " + error;
     return nullptr;
@@ -49,13 +46,15 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
   // In a terminal Ctrl-C is a PC key and the front end's own handlers
   // restore the terminal; a window lets SDL turn SIGINT and SIGTERM into a
   // quit, as closing it does.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, display == DisplayKind::Terminal ? "1" : "0");
-  std::unique_ptr<StickDriver> sticks = OpenSticks(request.joystick, error);
+  const SdlLibrary* sdl = LoadSdl(error);
+  if (sdl == nullptr) return nullptr;
+  sdl->signalsQuit(display == DisplayKind::Window);
+  std::unique_ptr<StickDriver> sticks = OpenSticks(*sdl, request.joystick, error);
   if (!sticks) return nullptr;
   std::unique_ptr<Platform> platform;
   if (display == DisplayKind::Window) {
     std::string windowError;
-    if (std::unique_ptr<PixelScreen> window = OpenSdlWindow(request.programName, windowError)) {
+    if (std::unique_ptr<PixelScreen> window = sdl->openWindow(request.programName, windowError)) {
       platform = MakePixelPlatform(std::move(window));
     } else if (request.display == DisplayKind::Window) {
       error = "--display: " + windowError;
@@ -67,8 +66,8 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
     } else {
       warning = windowError + "; using the terminal";
       sticks.reset();
-      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-      sticks = OpenSticks(request.joystick, error);
+      sdl->signalsQuit(false);
+      sticks = OpenSticks(*sdl, request.joystick, error);
       if (!sticks) return nullptr;
     }
   }
@@ -79,7 +78,7 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
       return nullptr;
     }
   }
-  std::unique_ptr<Sound> sound = OpenSdlSound(warning);
+  std::unique_ptr<Sound> sound = sdl->openSound(warning);
   return MakeFrontEnd(std::move(platform), std::move(sticks), std::move(sound));
 }
 

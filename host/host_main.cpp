@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/options.h"
-#include "host/sdl/sdl_sticks.h"
+#include "host/sdl_loader.h"
 #include "host/session.h"
 
 namespace host {
@@ -32,11 +32,21 @@ int HostMain(int argc, char** argv, const Program& program) {
     if (!parsed.error.empty()) std::fprintf(stderr, "%s\n", parsed.error.c_str());
     return parsed.exitStatus;
   }
-  if (parsed.options->listJoysticks) return ListSdlJoysticks();
-  std::string joystickError;
-  if (!HostHasJoysticks(parsed.options->joystick, joystickError)) {
-    std::fprintf(stderr, "%s: %s\n", std::string(program.name).c_str(), joystickError.c_str());
-    return UsageExitStatus;
+  const std::string name(program.name);
+  // SDL is loaded only for the host's joysticks and for a front end.
+  const bool sticksNamed = parsed.options->joystick.kind == JoystickChoice::Indices;
+  if (parsed.options->listJoysticks || sticksNamed) {
+    std::string error;
+    const SdlLibrary* sdl = LoadSdl(error);
+    if (sdl == nullptr) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return UnavailableExitStatus;
+    }
+    if (parsed.options->listJoysticks) return sdl->listJoysticks();
+    if (!sdl->hostHasJoysticks(parsed.options->joystick, error)) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return UsageExitStatus;
+    }
   }
   return RunSession(*parsed.options, program);
 }

@@ -4,9 +4,7 @@
 
 #include "host/frontend/core.h"
 #include "host/frontend/pixel_screen.h"
-#include "host/sdl/sdl_sound.h"
-#include "host/sdl/sdl_sticks.h"
-#include "host/sdl/sdl_window.h"
+#include "host/sdl_loader.h"
 
 namespace host::testing_support {
 
@@ -45,14 +43,16 @@ SDL_Window* TheWindow() {
 std::unique_ptr<FrontEnd> OpenCountedWindow(const std::string& programName,
                                             const JoystickChoice& sticks, PictureCount& count,
                                             std::string& error) {
-  std::unique_ptr<HostSticks> hostSticks = OpenSdlSticks(sticks, error);
+  const SdlLibrary* sdl = LoadSdl(error);
+  if (sdl == nullptr) return nullptr;
+  std::unique_ptr<HostSticks> hostSticks = sdl->openSticks(sticks, error);
   if (!hostSticks) return nullptr;
-  std::unique_ptr<PixelScreen> window = OpenSdlWindow(programName, error);
+  std::unique_ptr<PixelScreen> window = sdl->openWindow(programName, error);
   if (!window) return nullptr;
   std::string warning;
   return MakeFrontEnd(MakePixelPlatform(std::make_unique<CountingScreen>(std::move(window), count)),
                       std::make_unique<StickDriver>(std::move(hostSticks), sticks.centredB),
-                      OpenSdlSound(warning));
+                      sdl->openSound(warning));
 }
 
 bool ReadWindowPixels(Frame& pixels) {

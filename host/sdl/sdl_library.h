@@ -1,0 +1,37 @@
+// What the SDL library gives the host: the window, the host's joysticks and
+// the sound, behind the front-end core's interfaces, with no SDL type in
+// sight.  The library is a module of its own that the host loads only when
+// a front end opens or a host joystick is named (sdl_loader.h), so that
+// runs without either never load SDL.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/frontend.h"
+#include "host/frontend/pixel_screen.h"
+#include "host/frontend/sound.h"
+#include "host/frontend/sticks.h"
+
+namespace host {
+
+struct SdlLibrary {
+  // A window titled programName; nullptr with a one-line error.
+  std::unique_ptr<PixelScreen> (*openWindow)(const std::string& programName, std::string& error);
+  // The host sticks that choice asks for; nullptr with a one-line error.
+  std::unique_ptr<HostSticks> (*openSticks)(const JoystickChoice& choice, std::string& error);
+  // Whether the host has every stick that choice names by index.
+  bool (*hostHasJoysticks)(const JoystickChoice& choice, std::string& error);
+  // The speaker; nullptr, and warning says why, without an audio device.
+  std::unique_ptr<Sound> (*openSound)(std::string& warning);
+  // Prints the host's joysticks; returns the exit status.
+  int (*listJoysticks)();
+  // Whether SIGINT and SIGTERM become a quit (a window) or are left to the
+  // host's own handlers (a terminal, where Ctrl-C is a PC key).
+  void (*signalsQuit)(bool quit);
+};
+
+}  // namespace host
+
+// The module's one entry point.
+extern "C" const host::SdlLibrary* TrimscopeSdlLibrary();
