@@ -74,7 +74,11 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
   if (!platform) {
     platform = OpenTerminal(error);
     if (!platform) {
-      error = "--display: " + error;
+      // Name the option only when the user gave it; otherwise say what
+      // was missing for each front end.
+      error = request.display == DisplayKind::Auto
+                  ? "no display for a window, and " + error + " (--display none runs without one)"
+                  : "--display: " + error;
       return nullptr;
     }
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/nearest_name.h"
+#include "host/safe_text.h"
 
 namespace host {
 
@@ -106,7 +107,9 @@ std::string OneLine(std::string text) {
 ParsedCommandLine Failure(std::string_view programName, const std::string& message) {
   ParsedCommandLine parsed;
   parsed.exitStatus = UsageExitStatus;
-  parsed.error = OneLine(std::string(programName) + ": " + message);
+  // What the user typed is shown with its control bytes escaped.
+  parsed.error =
+      ShownSafely(OneLine(std::string(programName) + ": " + message), MaximumShownPathCharacters);
   return parsed;
 }
 
@@ -222,6 +225,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
                      HelpWidth));
 
   app.allow_extras();
+  // "--dump=" would take the next word as its value.
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view word = argv[index];
+    if (word.starts_with("--") && word.size() > 3 && word.find('=') == word.size() - 1 &&
+        app.get_option_no_throw(std::string(word.substr(0, word.size() - 1))) != nullptr) {
+      return Failure(programName, std::string(word.substr(0, word.size() - 1)) +
+                                      ": needs a value, not an empty one");
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -233,6 +245,18 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
   }
   if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
     return UnexpectedWord(programName, app, extras);
+  }
+  // An empty value means nothing, however it is spelled (--timeout "",
+  // --timeout=): it is refused rather than taken for the default.
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_expected_min() == 0 || option->count() == 0) continue;
+    for (const std::string& value : option->results()) {
+      if (!value.empty()) continue;
+      const std::string optionName = "--" + option->get_lnames().front();
+      const bool isFile = option->get_type_name() == "FILE";
+      return Failure(programName, optionName + (isFile ? ": needs a file name, not an empty one"
+                                                       : ": needs a value, not an empty one"));
+    }
   }
   if (version) {
     ParsedCommandLine parsed;
@@ -285,14 +309,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
     }
     options.timeoutMs = *ms;
     options.timeoutGiven = true;
-  }
-  for (const auto& [option, path] :
-       {std::pair{"--script", &options.scriptPath}, std::pair{"--dump", &options.dumpPath},
-        std::pair{"--screenshot", &options.screenshotPath},
-        std::pair{"--tone-log", &options.toneLogPath}}) {
-    if (app.count(option) > 0 && path->empty()) {
-      return Failure(programName, std::string(option) + ": needs a file name");
-    }
   }
   ParsedCommandLine parsed;
   parsed.options = std::move(options);

@@ -50,6 +50,42 @@ TEST(Options, BadInputIsUsageErrorNamingTheOption) {
   }
 }
 
+TEST(Options, AnEmptyValueIsRefusedHoweverItIsSpelled) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--timeout", ""}, "trimscope: --timeout: needs a value, not an empty one"},
+      {{"--timeout="}, "trimscope: --timeout: needs a value, not an empty one"},
+      // Not the next word taken as the value.
+      {{"--dump=", "--script", "s.txt"}, "trimscope: --dump: needs a value, not an empty one"},
+      {{"--dump", ""}, "trimscope: --dump: needs a file name, not an empty one"},
+      {{"--machine", ""}, "trimscope: --machine: needs a value, not an empty one"},
+      {{"--start-mode", "", "--display", "none"},
+       "trimscope: --start-mode: needs a value, not an empty one"},
+      {{"--joystick="}, "trimscope: --joystick: needs a value, not an empty one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const ParsedCommandLine parsed = Parse(c.arguments);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitStatus, UsageExitStatus);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+TEST(Options, WhatWasTypedIsShownWithItsControlBytesEscaped) {
+  // A CR would send the cursor back over the message, an escape sequence
+  // would change the terminal.
+  const ParsedCommandLine parsed = Parse({"--machine", "v\rga\x1B[2J!"});
+  ASSERT_FALSE(parsed.options);
+  EXPECT_TRUE(
+      parsed.error.starts_with("trimscope: --machine: unknown machine 'v\\x0Dga\\x1B[2J!' (one of"))
+      << parsed.error;
+  EXPECT_EQ(parsed.error.find_first_of("\r\x1B"), std::string::npos);
+}
+
 TEST(Options, UnknownOptionIsNamedWithWhatItMostLikelyMeant) {
   struct Case {
     std::vector<std::string> arguments;

@@ -15,9 +15,9 @@ namespace {
 
 TEST(Script, FaultsNameFileAndLine) {
   struct Case {
-    const char* text;
-    const char* where;    // FILE:LINE at the start of the message
-    const char* message;  // part of the message
+    std::string text;
+    std::string where;    // FILE:LINE at the start of the message
+    std::string message;  // part of the message
   };
   const Case cases[] = {
       {"key a\n", "run.txt:1: ", "at MS ACTION"},
@@ -42,6 +42,26 @@ TEST(Script, FaultsNameFileAndLine) {
       {"at 10 port missing\n", "run.txt:1: ", "'missing'"},
       {"at 10 dump\n", "run.txt:1: ", "file name"},
       {"at 10 screenshot a.png b.png\n", "run.txt:1: ", "'b.png'"},
+      // What was read is shown safely: a CR or an escape sequence cannot
+      // overwrite the message, a NUL cannot cut it short, a long word is
+      // shortened.
+      {"at 10 key ent\rer\n", "run.txt:1: ", "unknown key 'ent\\x0Der'"},
+      {"at 10 key \x1B[2Jx\n", "run.txt:1: ", "unknown key '\\x1B[2Jx'"},
+      {std::string("at 10 key a\0b\n", 14), "run.txt:1: ", "unknown key 'a\\x00b'"},
+      {"at 10 key \xC3(\n", "run.txt:1: ", "unknown key '\\xC3('"},
+      {"at 10 key \xC3\xA9t\xC3\xA9\n", "run.txt:1: ", "unknown key '\xC3\xA9t\xC3\xA9'"},
+      {"at 10 key " + std::string(200, 'x') + "\n",
+       "run.txt:1: ", "unknown key '" + std::string(34, 'x') + "..." + std::string(34, 'x') + "'"},
+      {std::string("at 10 dump a\0b\n", 15), "run.txt:1: ", "a file name cannot hold a NUL byte"},
+      {"at 10 key a\nat 20 key " + std::string(4090, 'b') + "\n",
+       "run.txt:2: ", "a line of more than 4096 bytes"},
+      // A byte order mark is ignored only at the start.
+      {"\xEF\xBB\xBF"
+       "at 10 key a\n\xEF\xBB\xBF"
+       "at 20 key b\n",
+       "run.txt:2: ",
+       "expected 'at MS ACTION', not '\xEF\xBB\xBF"
+       "at'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -50,6 +70,7 @@ TEST(Script, FaultsNameFileAndLine) {
     EXPECT_FALSE(ParseScript(c.text, "run.txt", script, error));
     EXPECT_TRUE(error.starts_with(c.where)) << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find_first_of(std::string("\r\n\x1B\0", 4)), std::string::npos) << error;
   }
 }
 
