@@ -86,6 +86,13 @@ std::optional<uint8_t> ScanCodeOf(std::string_view name) {
   return std::nullopt;
 }
 
+std::vector<std::string_view> KeyNames() {
+  std::vector<std::string_view> names;
+  for (const NamedKey& key : KeyTable) names.push_back(key.name);
+  for (const auto& [name, character] : CharacterNames) names.push_back(name);
+  return names;
+}
+
 std::optional<KeyCombo> ParseKeyCombo(std::string_view text) {
   KeyCombo combo{};
   auto hold = [&combo](uint8_t modifier) {

@@ -21,6 +21,10 @@ constexpr uint8_t ScanBreak = 0x46;
 // Shift on the keyboard ("A", "!", ":") is not a key name.
 std::optional<uint8_t> ScanCodeOf(std::string_view name);
 
+// Every key name ScanCodeOf and ParseKeyCombo know, "hash" included, for
+// messages that guess what a mistyped name meant.
+std::vector<std::string_view> KeyNames();
+
 // A key with the modifiers held around it: "ctrl+alt+del", "shift+f10",
 // "G" (shift+g), "?" (shift+/), "hash" (shift+3).
 struct KeyCombo {

@@ -62,4 +62,8 @@ std::optional<std::string_view> NearestName(std::string_view typed,
   return nearest;
 }
 
+std::string DidYouMean(std::optional<std::string_view> meant) {
+  return meant ? " (did you mean " + std::string(*meant) + "?)" : "";
+}
+
 }  // namespace host

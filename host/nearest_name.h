@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -15,5 +16,9 @@ namespace host {
 // one) and no other name is as close.  Nothing when none is.
 std::optional<std::string_view> NearestName(std::string_view typed,
                                             std::span<const std::string_view> names);
+
+// " (did you mean NAME?)" for a guess, "" for none: the end of an error
+// message's first part.
+std::string DidYouMean(std::optional<std::string_view> meant);
 
 }  // namespace host

@@ -132,13 +132,14 @@ ParsedCommandLine UnexpectedWord(std::string_view programName, const CLI::App& a
     for (const std::string& name : candidate->get_lnames()) known.push_back(name);
   }
   const std::vector<std::string_view> names(known.begin(), known.end());
-  std::string message = "unknown option '" + std::string(typed) + "'";
   const size_t nameStart = typed.find_first_not_of('-');
   const std::string_view bare = nameStart == std::string_view::npos ? "" : typed.substr(nameStart);
-  if (const std::optional<std::string_view> meant = NearestName(bare, names)) {
-    message += " (did you mean --" + std::string(*meant) + "?)";
-  }
-  return Failure(programName, message + help);
+  const std::optional<std::string_view> name = NearestName(bare, names);
+  const std::string meant = name ? "--" + std::string(*name) : "";
+  return Failure(programName,
+                 "unknown option '" + std::string(typed) + "'" +
+                     DidYouMean(name ? std::optional<std::string_view>(meant) : std::nullopt) +
+                     help);
 }
 
 }  // namespace
@@ -266,8 +267,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
 
   options.machineModel = emu::FindMachineModel(machineName);
   if (options.machineModel == nullptr) {
-    return Failure(programName, "--machine: unknown machine '" + machineName + "' (one of " +
-                                    MachineNames() + ")");
+    std::vector<std::string_view> names;
+    for (const emu::MachineModel& model : emu::AllMachineModels()) names.push_back(model.name);
+    return Failure(programName, "--machine: unknown machine '" + machineName + "'" +
+                                    DidYouMean(NearestName(machineName, names)) + "; one of " +
+                                    MachineNames());
   }
   options.startMode = options.machineModel->defaultStartMode;
   if (!startMode.empty()) {

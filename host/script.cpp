@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/keys.h"
+#include "host/nearest_name.h"
 #include "host/safe_text.h"
 
 namespace host {
@@ -67,6 +69,21 @@ std::string Quoted(std::string_view text) { return QuotedSafely(text); }
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
+constexpr std::string_view Actions[] = {"key",    "down", "up",   "stick",
+                                        "button", "port", "dump", "screenshot"};
+
+// The key a mistyped key name most likely meant, with its prefixes when
+// they are good ones: "ctrl+escc" gives " (did you mean ctrl+esc?)".
+std::string GuessedKey(std::string_view typed) {
+  const size_t plus =
+      typed.size() > 1 ? typed.rfind('+', typed.size() - 2) : std::string_view::npos;
+  const size_t nameStart = plus == std::string_view::npos ? 0 : plus + 1;
+  const std::optional<std::string_view> name = NearestName(typed.substr(nameStart), KeyNames());
+  if (!name) return "";
+  const std::string withPrefixes = std::string(typed.substr(0, nameStart)) + std::string(*name);
+  return DidYouMean(ParseKeyCombo(withPrefixes) ? std::string_view(withPrefixes) : *name);
+}
+
 // Parses the words after `at MS`; returns an error message or "".
 std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction& action) {
   const std::string_view verb = words[0];
@@ -80,7 +97,7 @@ std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction
   if (verb == "key" || verb == "down" || verb == "up") {
     if (std::string error = expect(1, "a key name"); !error.empty()) return error;
     const std::optional<KeyCombo> combo = ParseKeyCombo(words[1]);
-    if (!combo) return "unknown key " + Quoted(words[1]);
+    if (!combo) return "unknown key " + Quoted(words[1]) + GuessedKey(words[1]);
     const KeyAction::Kind kind = verb == "key"    ? KeyAction::PressAndRelease
                                  : verb == "down" ? KeyAction::Press
                                                   : KeyAction::Release;
@@ -142,7 +159,7 @@ std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction
                          std::string(words[1])};
     return "";
   }
-  return "unknown action " + Quoted(verb);
+  return "unknown action " + Quoted(verb) + DidYouMean(NearestName(verb, Actions));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(Options, WhatWasTypedIsShownWithItsControlBytesEscaped) {
   const ParsedCommandLine parsed = Parse({"--machine", "v\rga\x1B[2J!"});
   ASSERT_FALSE(parsed.options);
   EXPECT_TRUE(
-      parsed.error.starts_with("trimscope: --machine: unknown machine 'v\\x0Dga\\x1B[2J!' (one of"))
+      parsed.error.starts_with("trimscope: --machine: unknown machine 'v\\x0Dga\\x1B[2J!'; one of"))
       << parsed.error;
   EXPECT_EQ(parsed.error.find_first_of("\r\x1B"), std::string::npos);
 }
@@ -119,6 +119,10 @@ TEST(Options, UnknownOptionIsNamedWithWhatItMostLikelyMeant) {
     }
     EXPECT_NE(parsed.error.find("trimscope --help"), std::string::npos) << parsed.error;
   }
+  const ParsedCommandLine machine = Parse({"--machine", "ega64k"});
+  EXPECT_NE(machine.error.find("unknown machine 'ega64k' (did you mean ega-64k?); one of mda,"),
+            std::string::npos)
+      << machine.error;
   const ParsedCommandLine argument = Parse({"GAME.EXE"});
   EXPECT_NE(argument.error.find("unexpected argument 'GAME.EXE'"), std::string::npos)
       << argument.error;

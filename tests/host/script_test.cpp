@@ -62,6 +62,12 @@ TEST(Script, FaultsNameFileAndLine) {
        "run.txt:2: ",
        "expected 'at MS ACTION', not '\xEF\xBB\xBF"
        "at'"},
+      // A near miss is named with what it most likely meant.
+      {"at 10 stik a 1 2\n", "run.txt:1: ", "unknown action 'stik' (did you mean stick?)"},
+      {"at 10 key escc\n", "run.txt:1: ", "unknown key 'escc' (did you mean esc?)"},
+      {"at 10 down ctrl+enetr\n", "run.txt:1: ", "(did you mean ctrl+enter?)"},
+      {"at 10 up hyper+enetr\n", "run.txt:1: ", "'hyper+enetr' (did you mean enter?)"},
+      {"at 10 key hsah\n", "run.txt:1: ", "(did you mean hash?)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
