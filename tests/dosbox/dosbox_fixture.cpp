@@ -1,0 +1,84 @@
+#include "tests/dosbox/dosbox_fixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace dosbox_testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int StillTries = 8;
+
+}  // namespace
+
+void PrintTo(const Machine& machine, std::ostream* out) { *out << machine.dosbox; }
+
+std::string MachineTestName(const ::testing::TestParamInfo<Machine>& info) {
+  return info.param.dosbox;
+}
+
+fs::path TestFolder() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  const fs::path folder = fs::current_path() / "output" / name;
+  static std::string prepared;
+  if (prepared != name) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    prepared = name;
+  }
+  return folder;
+}
+
+std::unique_ptr<Dosbox> StartDosbox(const std::string& machine, const std::string& joystickType,
+                                    const std::string& mapper, const std::string& command,
+                                    const std::string& program) {
+  DosboxSetup setup;
+  setup.machine = machine;
+  setup.joystickType = joystickType;
+  setup.mapperFile = fs::path(DOSBOX_MAPPERS_DIR) / mapper;
+  setup.command = command;
+  setup.files = {fs::path(DOS_PROGRAMS_DIR) / program, fs::path(DOSBOX_HELPERS_DIR) / "SHOWCMD.COM",
+                 fs::path(DOSBOX_HELPERS_DIR) / "WAITKEY.COM"};
+  std::string error;
+  auto dosbox = Dosbox::Start(setup, TestFolder() / "dosbox", error);
+  EXPECT_NE(dosbox, nullptr) << "DOSBox on " << machine << ": " << error;
+  return dosbox;
+}
+
+ColourPicture ReadAs(const fs::path& capture, const EmulatedShot& emulated) {
+  const EmulatedShot like = AsCaptured(emulated, capture);
+  ColourPicture picture;
+  std::string error;
+  EXPECT_TRUE(ReadCapture(capture, like.picture.palette, like.picture.width, like.picture.height,
+                          picture, error))
+      << error;
+  return picture;
+}
+
+fs::path StillCapture(Dosbox& dosbox, const EmulatedShot& like) {
+  fs::path previous = dosbox.Capture();
+  for (int i = 0; i < StillTries; ++i) {
+    const fs::path next = dosbox.Capture();
+    if (previous.empty() || next.empty()) return {};
+    if (ReadAs(previous, like) == ReadAs(next, like)) return next;
+    previous = next;
+  }
+  return {};
+}
+
+EmulatedRun RunOnEmulatedPc(const std::string& program, const Machine& machine,
+                            const std::string& script, const std::string& name) {
+  const std::string executable = program == "trimscope" ? TRIMSCOPE_EXE : STICKMON_EXE;
+  EmulatedRun run =
+      RunEmulated(executable, machine.emulated, script, TestFolder() / ("emulated-" + name));
+  EXPECT_EQ(run.error, "") << "the emulated PC on " << machine.emulated;
+  return run;
+}
+
+}  // namespace dosbox_testing

@@ -1,0 +1,45 @@
+// What the DOSBox tests share: the machines, the files a run needs, a DOSBox
+// started for one test with its screens captured once they are still, and
+// the comparison of a capture with the emulated PC's screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/dosbox/dosbox_session.h"
+#include "tests/dosbox/emulated_screens.h"
+
+namespace dosbox_testing {
+
+// A DOSBox machine and the emulated PC's machine of the same adapter.
+struct Machine {
+  const char* dosbox;
+  const char* emulated;
+};
+void PrintTo(const Machine& machine, std::ostream* out);
+std::string MachineTestName(const ::testing::TestParamInfo<Machine>& info);
+
+// This test's own folder under the working folder, emptied on first use.
+std::filesystem::path TestFolder();
+
+// DOSBox running command (TRIMSCOPE, STICKMON) with the .COM of program and
+// a mapper file of tests/dosbox/mappers; fails the test when it cannot start.
+std::unique_ptr<Dosbox> StartDosbox(const std::string& machine, const std::string& joystickType,
+                                    const std::string& mapper, const std::string& command,
+                                    const std::string& program);
+
+// Captures until two in a row show the same screen (in the colours and size
+// of like); the last capture, or "" when the screen did not keep still.
+std::filesystem::path StillCapture(Dosbox& dosbox, const EmulatedShot& like);
+
+// The capture in like's colours and size; fails the test when unreadable.
+ColourPicture ReadAs(const std::filesystem::path& capture, const EmulatedShot& like);
+
+// The emulated run of a script; fails the test when it gave no shots.
+EmulatedRun RunOnEmulatedPc(const std::string& program, const Machine& machine,
+                            const std::string& script, const std::string& name);
+
+}  // namespace dosbox_testing

@@ -1,0 +1,104 @@
+#include "tests/dosbox/emulated_screens.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace dosbox_testing {
+
+namespace fs = std::filesystem;
+
+const emu::Font& EmulatedShot::Font() const {
+  switch (grid.cellHeight) {
+    case 8:
+      return emu::Font8x8();
+    case 14:
+      return emu::Font8x14();
+    default:
+      return emu::Font8x16();
+  }
+}
+
+EmulatedRun RunEmulated(const std::string& executable, const std::string& machine,
+                        const std::string& script, const fs::path& folder) {
+  EmulatedRun run;
+  fs::create_directories(folder);
+  std::istringstream lines(script);
+  std::ostringstream expanded;
+  std::vector<std::string> names;
+  std::string endOptions;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word, ms, name;
+    words >> word >> ms >> name;
+    if (word != "shot") {
+      expanded << line << "\n";
+      continue;
+    }
+    names.push_back(name);
+    const std::string png = (folder / (name + ".png")).string();
+    const std::string json = (folder / (name + ".json")).string();
+    if (ms == "end") {
+      endOptions = " --screenshot '" + png + "' --dump '" + json + "'";
+      continue;
+    }
+    expanded << "at " << ms << " screenshot " << png << "\n"
+             << "at " << ms << " dump " << json << "\n";
+  }
+  const fs::path scriptPath = folder / "script.txt";
+  std::ofstream(scriptPath) << expanded.str();
+  const std::string command = "'" + executable + "' --machine " + machine + " --script '" +
+                              scriptPath.string() + "'" + endOptions + " > /dev/null 2> '" +
+                              (folder / "stderr.txt").string() + "'";
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  for (const std::string& name : names) {
+    EmulatedShot shot;
+    if (!ReadIndexedPng(folder / (name + ".png"), shot.picture, run.error)) return run;
+    std::ifstream dump(folder / (name + ".json"));
+    shot.dump = nlohmann::json::parse(dump, nullptr, false);
+    if (shot.dump.is_discarded()) {
+      run.error = "no dump for " + name;
+      return run;
+    }
+    const auto& video = shot.dump["video"];
+    shot.grid.columns = video["columns"];
+    shot.grid.rows = video["rows"];
+    shot.grid.cellWidth = shot.picture.width / shot.grid.columns;
+    shot.grid.cellHeight = shot.picture.height / shot.grid.rows;
+    if (!video["graphics"].get<bool>() && shot.dump["cursor"]["visible"].get<bool>()) {
+      shot.cursorRow = shot.dump["cursor"]["row"].get<int>() - 1;
+      shot.cursorColumn = shot.dump["cursor"]["column"].get<int>() - 1;
+    }
+    run.shots.emplace(name, std::move(shot));
+  }
+  return run;
+}
+
+EmulatedShot AsCaptured(const EmulatedShot& shot, const fs::path& capture) {
+  if (shot.grid.cellWidth != 9 || PngWidth(capture) != shot.grid.columns * 8) return shot;
+  EmulatedShot narrow = shot;
+  narrow.picture = EightDotCells(shot.picture, shot.grid);
+  narrow.grid.cellWidth = 8;
+  return narrow;
+}
+
+std::string CompareScreens(const std::string& scenario, const std::string& machine,
+                           const fs::path& capture, const EmulatedShot& emulated) {
+  const EmulatedShot shot = AsCaptured(emulated, capture);
+  const std::string where = scenario + " on " + machine + " (" + capture.string() + "): ";
+  if (capture.empty()) return where + "no capture";
+  ColourPicture dosbox;
+  std::string error;
+  if (!ReadCapture(capture, shot.picture.palette, shot.picture.width, shot.picture.height, dosbox,
+                   error)) {
+    return where + error;
+  }
+  const std::string differences = CellDifferences(dosbox, shot.picture, shot.grid, shot.Font(),
+                                                  shot.cursorRow, shot.cursorColumn);
+  return differences.empty() ? "" : where + differences;
+}
+
+}  // namespace dosbox_testing

@@ -1,0 +1,46 @@
+// The same moments on the emulated PC: the native executable run with a
+// script that sets the sticks to the counts read in DOSBox, and a screenshot
+// and a dump at each named moment.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/dosbox/screen_picture.h"
+
+namespace dosbox_testing {
+
+struct EmulatedShot {
+  ColourPicture picture;
+  nlohmann::json dump;
+  CellGrid grid;
+  // The cursor's cell (0-based) on a text screen, where DOSBox shows the
+  // blinking hardware cursor; -1 on a graphics screen.
+  int cursorRow = -1;
+  int cursorColumn = -1;
+  const emu::Font& Font() const;
+};
+
+struct EmulatedRun {
+  int status = -1;
+  std::string error;
+  std::map<std::string, EmulatedShot> shots;
+};
+
+// Script lines `shot MS NAME` stand for a screenshot and a dump at MS,
+// `shot end NAME` for the screen the program leaves when it ends.
+EmulatedRun RunEmulated(const std::string& executable, const std::string& machine,
+                        const std::string& script, const std::filesystem::path& folder);
+
+// The shot as DOSBox draws it for capture: DOSBox draws the 9-dot cells of
+// a monochrome adapter's text 8 dots wide.
+EmulatedShot AsCaptured(const EmulatedShot& shot, const std::filesystem::path& capture);
+
+// The DOSBox capture against the emulated shot: "" when every cell is equal,
+// else what differs, named by scenario and machine.
+std::string CompareScreens(const std::string& scenario, const std::string& machine,
+                           const std::filesystem::path& capture, const EmulatedShot& shot);
+
+}  // namespace dosbox_testing

@@ -1,0 +1,137 @@
+// stickmon in DOSBox against the emulated PC: the monitor screen with the
+// sticks centred, with joystick A's X axis at its end and with button 1
+// held, F10's exit code; and the missing-adapter screen.  Every screen on
+// cga, ega, vgaonly and hercules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "tests/dosbox/dosbox_fixture.h"
+
+namespace dosbox_testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const Machine Machines[] = {
+    {"cga", "cga"}, {"ega", "ega"}, {"vgaonly", "vga"}, {"hercules", "hercules"}};
+
+// The counts of A X, A Y, B X, B Y as the monitor shows them, read through
+// the font from the rows below the labels "X1" and "X2".
+struct ShownCounts {
+  std::array<int, 4> axes{};
+  std::string rows;
+};
+
+ShownCounts ReadCounts(const std::filesystem::path& capture, const EmulatedShot& emulated) {
+  const EmulatedShot layout = AsCaptured(emulated, capture);
+  const ColourPicture picture = ReadAs(capture, layout);
+  ShownCounts counts;
+  if (picture.colours.empty()) return counts;
+  int found = 0;
+  for (int row = 0; row + 2 < layout.grid.rows; ++row) {
+    const std::string label = RowText(layout.picture, layout.grid, row, layout.Font());
+    if (label.rfind("X1", 0) != 0 && label.rfind("X2", 0) != 0) continue;
+    const std::string values = RowText(picture, layout.grid, row + 2, layout.Font());
+    counts.rows += values + "\n";
+    std::istringstream numbers(values);
+    const int first = label[1] == '1' ? 0 : 2;
+    numbers >> counts.axes[first] >> counts.axes[first + 1];
+    ++found;
+  }
+  EXPECT_EQ(found, 2) << "no count rows in " << capture;
+  return counts;
+}
+
+// Script positions that give these counts.  The monitor counts the polls
+// before a line's change plus one for each change noted before it: the i-th
+// smallest distinct count c (from 0) is a line that dropped on poll c - i + 1,
+// which is the position that drops it there.
+std::string StickLines(int ms, const std::array<int, 4>& shown) {
+  std::vector<int> distinct(shown.begin(), shown.end());
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::array<int, 4> position{};
+  for (int axis = 0; axis < 4; ++axis) {
+    const auto rank = std::find(distinct.begin(), distinct.end(), shown[axis]) - distinct.begin();
+    position[axis] = shown[axis] - static_cast<int>(rank) + 1;
+  }
+  std::ostringstream lines;
+  lines << "at " << ms << " stick a " << position[0] << " " << position[1] << "\n"
+        << "at " << ms << " stick b " << position[2] << " " << position[3] << "\n";
+  return lines.str();
+}
+
+class StickmonInDosbox : public ::testing::TestWithParam<Machine> {};
+
+TEST_P(StickmonInDosbox, MonitorScreensAndF10MatchTheEmulatedPc) {
+  const Machine machine = GetParam();
+  const EmulatedRun layout =
+      RunOnEmulatedPc("stickmon", machine, "shot 1000 layout\nat 1100 key f10\n", "layout");
+  ASSERT_EQ(layout.shots.count("layout"), 1u);
+  const EmulatedShot& like = layout.shots.at("layout");
+
+  auto dosbox = StartDosbox(machine.dosbox, "4axis", "joy-4axis.map", "STICKMON", "STICKMON.COM");
+  ASSERT_NE(dosbox, nullptr);
+  std::this_thread::sleep_for(2s);
+  const auto centred = StillCapture(*dosbox, like);
+  const ShownCounts centredCounts = ReadCounts(centred, like);
+  // l: joystick A's X axis to its end; z: button 1.
+  dosbox->Down("l");
+  std::this_thread::sleep_for(500ms);
+  const auto moved = StillCapture(*dosbox, like);
+  const ShownCounts movedCounts = ReadCounts(moved, like);
+  dosbox->Down("z");
+  std::this_thread::sleep_for(500ms);
+  const auto held = StillCapture(*dosbox, like);
+  const ShownCounts heldCounts = ReadCounts(held, like);
+  dosbox->Up("z");
+  dosbox->Up("l");
+  dosbox->Key("F10");
+  const int exitCode = dosbox->ExitCode(20000);
+  dosbox->Quit();
+
+  std::ostringstream script;
+  script << StickLines(0, centredCounts.axes) << "shot 1000 centred\n"
+         << StickLines(1000, movedCounts.axes) << "shot 2000 moved\n"
+         << StickLines(2000, heldCounts.axes) << "at 2000 button a1 down\n"
+         << "shot 3000 held\n"
+         << "at 3000 key f10\n";
+  const EmulatedRun emulated = RunOnEmulatedPc("stickmon", machine, script.str(), "monitor");
+  ASSERT_EQ(emulated.shots.size(), 3u);
+  EXPECT_EQ(CompareScreens("sticks centred", machine.dosbox, centred, emulated.shots.at("centred")),
+            "")
+      << centredCounts.rows;
+  EXPECT_EQ(CompareScreens("joystick A's X at its end", machine.dosbox, moved,
+                           emulated.shots.at("moved")),
+            "")
+      << movedCounts.rows;
+  EXPECT_EQ(CompareScreens("button 1 held", machine.dosbox, held, emulated.shots.at("held")), "")
+      << heldCounts.rows;
+  EXPECT_EQ(exitCode, emulated.status) << "exit code after F10 on " << machine.dosbox;
+}
+
+TEST_P(StickmonInDosbox, MissingAdapterScreenMatchesTheEmulatedPc) {
+  const Machine machine = GetParam();
+  const EmulatedRun emulated =
+      RunOnEmulatedPc("stickmon", machine, "at 0 port absent\nshot end missing\n", "missing");
+  ASSERT_EQ(emulated.shots.count("missing"), 1u);
+  auto dosbox = StartDosbox(machine.dosbox, "none", "joy-4axis.map", "STICKMON", "STICKMON.COM");
+  ASSERT_NE(dosbox, nullptr);
+  const int exitCode = dosbox->ExitCode(20000);
+  const auto capture = StillCapture(*dosbox, emulated.shots.at("missing"));
+  dosbox->Quit();
+  EXPECT_EQ(
+      CompareScreens("missing adapter", machine.dosbox, capture, emulated.shots.at("missing")), "");
+  EXPECT_EQ(exitCode, emulated.status) << "exit code without an adapter on " << machine.dosbox;
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, StickmonInDosbox, ::testing::ValuesIn(Machines),
+                         MachineTestName);
+
+}  // namespace
+}  // namespace dosbox_testing
