@@ -63,12 +63,21 @@ ColourPicture ReadAs(const fs::path& capture, const EmulatedShot& emulated) {
 
 fs::path StillCapture(Dosbox& dosbox, const EmulatedShot& like) {
   fs::path previous = dosbox.Capture();
-  for (int i = 0; i < StillTries; ++i) {
+  for (int i = 0; i < StillTries && !previous.empty(); ++i) {
     const fs::path next = dosbox.Capture();
-    if (previous.empty() || next.empty()) return {};
-    if (ReadAs(previous, like) == ReadAs(next, like)) return next;
+    if (next.empty()) break;
+    // The blinking cursor aside.
+    const EmulatedShot shot = AsCaptured(like, next);
+    if (CellDifferences(ReadAs(previous, like), ReadAs(next, like), shot.grid, shot.Font(),
+                        shot.cursorRow, shot.cursorColumn)
+            .empty()) {
+      return next;
+    }
     previous = next;
   }
+  ADD_FAILURE() << (previous.empty() ? "DOSBox wrote no capture into "
+                                     : "the screen did not keep still in ")
+                << dosbox.Folder();
   return {};
 }
 

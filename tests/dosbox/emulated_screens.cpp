@@ -29,23 +29,33 @@ EmulatedRun RunEmulated(const std::string& executable, const std::string& machin
   std::ostringstream expanded;
   std::vector<std::string> names;
   std::string endOptions;
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string word, ms, name;
-    words >> word >> ms >> name;
-    if (word != "shot") {
-      expanded << line << "\n";
-      continue;
-    }
+  auto addShot = [&](const std::string& at, const std::string& name) {
     names.push_back(name);
     const std::string png = (folder / (name + ".png")).string();
     const std::string json = (folder / (name + ".json")).string();
-    if (ms == "end") {
+    if (at == "end") {
       endOptions = " --screenshot '" + png + "' --dump '" + json + "'";
-      continue;
+      return;
     }
-    expanded << "at " << ms << " screenshot " << png << "\n"
-             << "at " << ms << " dump " << json << "\n";
+    expanded << "at " << at << " screenshot " << png << "\n"
+             << "at " << at << " dump " << json << "\n";
+  };
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> word;
+    for (std::string w; words >> w;) word.push_back(w);
+    if (word.size() == 3 && word[0] == "shot") {
+      addShot(word[1], word[2]);
+    } else if (word.size() == 5 && word[0] == "shots") {
+      const int from = std::stoi(word[1]);
+      const int to = std::stoi(word[2]);
+      const int step = std::stoi(word[3]);
+      for (int at = from, index = 0; at <= to; at += step, ++index) {
+        addShot(std::to_string(at), word[4] + "." + std::to_string(index));
+      }
+    } else {
+      expanded << line << "\n";
+    }
   }
   const fs::path scriptPath = folder / "script.txt";
   std::ofstream(scriptPath) << expanded.str();
@@ -85,20 +95,39 @@ EmulatedShot AsCaptured(const EmulatedShot& shot, const fs::path& capture) {
   return narrow;
 }
 
+std::vector<const EmulatedShot*> ShotsNamed(const EmulatedRun& run, const std::string& name) {
+  std::vector<const EmulatedShot*> shots;
+  if (const auto one = run.shots.find(name); one != run.shots.end()) shots.push_back(&one->second);
+  for (int index = 0;; ++index) {
+    const auto next = run.shots.find(name + "." + std::to_string(index));
+    if (next == run.shots.end()) break;
+    shots.push_back(&next->second);
+  }
+  return shots;
+}
+
 std::string CompareScreens(const std::string& scenario, const std::string& machine,
-                           const fs::path& capture, const EmulatedShot& emulated) {
-  const EmulatedShot shot = AsCaptured(emulated, capture);
+                           const fs::path& capture, const EmulatedRun& run,
+                           const std::string& name) {
   const std::string where = scenario + " on " + machine + " (" + capture.string() + "): ";
   if (capture.empty()) return where + "no capture";
-  ColourPicture dosbox;
-  std::string error;
-  if (!ReadCapture(capture, shot.picture.palette, shot.picture.width, shot.picture.height, dosbox,
-                   error)) {
-    return where + error;
+  const auto shots = ShotsNamed(run, name);
+  if (shots.empty()) return where + "no emulated screen " + name;
+  std::string closest;
+  for (const EmulatedShot* emulated : shots) {
+    const EmulatedShot shot = AsCaptured(*emulated, capture);
+    ColourPicture dosbox;
+    std::string error;
+    if (!ReadCapture(capture, shot.picture.palette, shot.picture.width, shot.picture.height, dosbox,
+                     error)) {
+      return where + error;
+    }
+    const std::string differences = CellDifferences(dosbox, shot.picture, shot.grid, shot.Font(),
+                                                    shot.cursorRow, shot.cursorColumn);
+    if (differences.empty()) return "";
+    if (closest.empty() || std::stoi(differences) < std::stoi(closest)) closest = differences;
   }
-  const std::string differences = CellDifferences(dosbox, shot.picture, shot.grid, shot.Font(),
-                                                  shot.cursorRow, shot.cursorColumn);
-  return differences.empty() ? "" : where + differences;
+  return where + closest;
 }
 
 }  // namespace dosbox_testing

@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/dosbox/screen_picture.h"
 
@@ -30,7 +31,10 @@ struct EmulatedRun {
 };
 
 // Script lines `shot MS NAME` stand for a screenshot and a dump at MS,
-// `shot end NAME` for the screen the program leaves when it ends.
+// `shot end NAME` for the screen the program leaves when it ends, and
+// `shots FROM TO STEP NAME` for shots NAME.0, NAME.1, ... from FROM to TO ms:
+// the moments of a screen that changes by itself (a flashing marker, a
+// latched button shown and cleared), of which a capture shows one.
 EmulatedRun RunEmulated(const std::string& executable, const std::string& machine,
                         const std::string& script, const std::filesystem::path& folder);
 
@@ -38,9 +42,14 @@ EmulatedRun RunEmulated(const std::string& executable, const std::string& machin
 // a monochrome adapter's text 8 dots wide.
 EmulatedShot AsCaptured(const EmulatedShot& shot, const std::filesystem::path& capture);
 
-// The DOSBox capture against the emulated shot: "" when every cell is equal,
-// else what differs, named by scenario and machine.
+// The shot NAME, or the shots NAME.0, NAME.1, ...
+std::vector<const EmulatedShot*> ShotsNamed(const EmulatedRun& run, const std::string& name);
+
+// The DOSBox capture against the emulated shots of one moment: "" when every
+// cell but the cursor's is equal in one of them, else what differs from the
+// closest, named by scenario and machine.
 std::string CompareScreens(const std::string& scenario, const std::string& machine,
-                           const std::filesystem::path& capture, const EmulatedShot& shot);
+                           const std::filesystem::path& capture, const EmulatedRun& run,
+                           const std::string& name);
 
 }  // namespace dosbox_testing

@@ -23,34 +23,62 @@ const Machine Machines[] = {
 // The counts of A X, A Y, B X, B Y as the monitor shows them, read through
 // the font from the rows below the labels "X1" and "X2".
 struct ShownCounts {
+  std::filesystem::path capture;
   std::array<int, 4> axes{};
   std::string rows;
 };
 
-ShownCounts ReadCounts(const std::filesystem::path& capture, const EmulatedShot& emulated) {
+bool ReadCounts(const std::filesystem::path& capture, const EmulatedShot& emulated,
+                ShownCounts& counts) {
   const EmulatedShot layout = AsCaptured(emulated, capture);
   const ColourPicture picture = ReadAs(capture, layout);
-  ShownCounts counts;
-  if (picture.colours.empty()) return counts;
+  if (picture.colours.empty()) return false;
+  counts = ShownCounts{capture, {}, ""};
   int found = 0;
   for (int row = 0; row + 2 < layout.grid.rows; ++row) {
     const std::string label = RowText(layout.picture, layout.grid, row, layout.Font());
     if (label.rfind("X1", 0) != 0 && label.rfind("X2", 0) != 0) continue;
     const std::string values = RowText(picture, layout.grid, row + 2, layout.Font());
+    if (values.find_first_not_of(" -0123456789") != std::string::npos) return false;
     counts.rows += values + "\n";
     std::istringstream numbers(values);
     const int first = label[1] == '1' ? 0 : 2;
     numbers >> counts.axes[first] >> counts.axes[first + 1];
     ++found;
   }
-  EXPECT_EQ(found, 2) << "no count rows in " << capture;
-  return counts;
+  return found == 2;
 }
 
-// Script positions that give these counts.  The monitor counts the polls
-// before a line's change plus one for each change noted before it: the i-th
-// smallest distinct count c (from 0) is a line that dropped on poll c - i + 1,
-// which is the position that drops it there.
+// Whether the counts can come from one sample: the monitor counts the polls
+// before a line's change plus one for each change noted before it, so two
+// distinct counts of one sample lie at least two apart.  A capture taken
+// while the monitor rewrites its counts can show counts of two samples.
+bool OneSample(const std::array<int, 4>& shown) {
+  std::array<int, 4> sorted = shown;
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    if (sorted[i] == sorted[i - 1] + 1) return false;
+  }
+  return true;
+}
+
+// The monitor rewrites its counts all the time, and DOSBox's counts can
+// change by one from one sample to the next: a capture is taken again when
+// it caught a count half drawn or counts of two samples.
+ShownCounts CountsCapture(Dosbox& dosbox, const EmulatedShot& layout) {
+  ShownCounts counts;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const auto capture = dosbox.Capture();
+    if (capture.empty()) break;
+    if (ReadCounts(capture, layout, counts) && OneSample(counts.axes)) return counts;
+  }
+  ADD_FAILURE() << "no capture with the readable counts of one sample in " << dosbox.Folder();
+  return ShownCounts{};
+}
+
+// Script positions that give these counts: the i-th smallest distinct count
+// c (from 0) is a line that dropped on poll c - i + 1, which is the position
+// that drops it there.
 std::string StickLines(int ms, const std::array<int, 4>& shown) {
   std::vector<int> distinct(shown.begin(), shown.end());
   std::sort(distinct.begin(), distinct.end());
@@ -78,40 +106,38 @@ TEST_P(StickmonInDosbox, MonitorScreensAndF10MatchTheEmulatedPc) {
   auto dosbox = StartDosbox(machine.dosbox, "4axis", "joy-4axis.map", "STICKMON", "STICKMON.COM");
   ASSERT_NE(dosbox, nullptr);
   std::this_thread::sleep_for(2s);
-  const auto centred = StillCapture(*dosbox, like);
-  const ShownCounts centredCounts = ReadCounts(centred, like);
+  const ShownCounts centred = CountsCapture(*dosbox, like);
   // l: joystick A's X axis to its end; z: button 1.
   dosbox->Down("l");
   std::this_thread::sleep_for(500ms);
-  const auto moved = StillCapture(*dosbox, like);
-  const ShownCounts movedCounts = ReadCounts(moved, like);
+  const ShownCounts moved = CountsCapture(*dosbox, like);
   dosbox->Down("z");
   std::this_thread::sleep_for(500ms);
-  const auto held = StillCapture(*dosbox, like);
-  const ShownCounts heldCounts = ReadCounts(held, like);
+  const ShownCounts held = CountsCapture(*dosbox, like);
   dosbox->Up("z");
   dosbox->Up("l");
   dosbox->Key("F10");
   const int exitCode = dosbox->ExitCode(20000);
   dosbox->Quit();
 
+  // A held button shows as latched and, once read, as not latched until the
+  // next timer tick latches it again: the shots cover two ticks.
   std::ostringstream script;
-  script << StickLines(0, centredCounts.axes) << "shot 1000 centred\n"
-         << StickLines(1000, movedCounts.axes) << "shot 2000 moved\n"
-         << StickLines(2000, heldCounts.axes) << "at 2000 button a1 down\n"
-         << "shot 3000 held\n"
-         << "at 3000 key f10\n";
+  script << StickLines(0, centred.axes) << "shot 1000 centred\n"
+         << StickLines(1000, moved.axes) << "shot 2000 moved\n"
+         << StickLines(2000, held.axes) << "at 2000 button a1 down\n"
+         << "shots 3000 3110 5 held\n"
+         << "at 3200 key f10\n";
   const EmulatedRun emulated = RunOnEmulatedPc("stickmon", machine, script.str(), "monitor");
-  ASSERT_EQ(emulated.shots.size(), 3u);
-  EXPECT_EQ(CompareScreens("sticks centred", machine.dosbox, centred, emulated.shots.at("centred")),
+  EXPECT_EQ(CompareScreens("sticks centred", machine.dosbox, centred.capture, emulated, "centred"),
             "")
-      << centredCounts.rows;
-  EXPECT_EQ(CompareScreens("joystick A's X at its end", machine.dosbox, moved,
-                           emulated.shots.at("moved")),
-            "")
-      << movedCounts.rows;
-  EXPECT_EQ(CompareScreens("button 1 held", machine.dosbox, held, emulated.shots.at("held")), "")
-      << heldCounts.rows;
+      << centred.rows;
+  EXPECT_EQ(
+      CompareScreens("joystick A's X at its end", machine.dosbox, moved.capture, emulated, "moved"),
+      "")
+      << moved.rows;
+  EXPECT_EQ(CompareScreens("button 1 held", machine.dosbox, held.capture, emulated, "held"), "")
+      << held.rows;
   EXPECT_EQ(exitCode, emulated.status) << "exit code after F10 on " << machine.dosbox;
 }
 
@@ -125,8 +151,7 @@ TEST_P(StickmonInDosbox, MissingAdapterScreenMatchesTheEmulatedPc) {
   const int exitCode = dosbox->ExitCode(20000);
   const auto capture = StillCapture(*dosbox, emulated.shots.at("missing"));
   dosbox->Quit();
-  EXPECT_EQ(
-      CompareScreens("missing adapter", machine.dosbox, capture, emulated.shots.at("missing")), "");
+  EXPECT_EQ(CompareScreens("missing adapter", machine.dosbox, capture, emulated, "missing"), "");
   EXPECT_EQ(exitCode, emulated.status) << "exit code without an adapter on " << machine.dosbox;
 }
 
