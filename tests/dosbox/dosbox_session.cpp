@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int StartAttempts = 4;
-constexpr auto WindowWait = 20s;
+constexpr auto WindowWait = 10s;
 constexpr auto CaptureWait = 10s;
 constexpr const char* CapturesFolder = "captures";
 constexpr const char* ExitCodeFile = "EXITCODE.TXT";
@@ -171,10 +172,19 @@ std::unique_ptr<Dosbox> Dosbox::Start(const DosboxSetup& setup, const fs::path& 
   std::ofstream(folder / "RUN.BAT", std::ios::binary) << Batch(setup);
   if (!StartXvfb(dosbox->xvfbPid_, dosbox->display_, error)) return nullptr;
   ::setenv("DISPLAY", dosbox->display_.c_str(), 1);
+  // Without this SDL falls back to drawing into a terminal when it cannot
+  // open the display, and no window ever appears.
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string errors;
   for (int attempt = 1; attempt <= StartAttempts; ++attempt) {
-    if (dosbox->Launch(setup, error)) return dosbox;
-    if (error.find("display") == std::string::npos) break;
+    if (dosbox->Launch(setup, error)) {
+      if (attempt > 1)
+        std::fprintf(stderr, "DOSBox started at attempt %d:%s\n", attempt, errors.c_str());
+      return dosbox;
+    }
+    errors += "\n  attempt " + std::to_string(attempt) + ": " + error;
   }
+  error = "DOSBox did not start:" + errors;
   return nullptr;
 }
 
