@@ -170,19 +170,27 @@ std::unique_ptr<Dosbox> Dosbox::Start(const DosboxSetup& setup, const fs::path& 
   }
   std::ofstream(folder / "dosbox.conf") << Config(setup, folder);
   std::ofstream(folder / "RUN.BAT", std::ios::binary) << Batch(setup);
-  if (!StartXvfb(dosbox->xvfbPid_, dosbox->display_, error)) return nullptr;
-  ::setenv("DISPLAY", dosbox->display_.c_str(), 1);
   // Without this SDL falls back to drawing into a terminal when it cannot
   // open the display, and no window ever appears.
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   std::string errors;
   for (int attempt = 1; attempt <= StartAttempts; ++attempt) {
+    // A display that DOSBox could not open is not tried again: a fresh X
+    // server, a moment later.
+    if (attempt > 1) std::this_thread::sleep_for(attempt * 300ms);
+    End(dosbox->xvfbPid_);
+    if (!StartXvfb(dosbox->xvfbPid_, dosbox->display_, error)) {
+      errors += "\n  attempt " + std::to_string(attempt) + ": " + error;
+      continue;
+    }
+    ::setenv("DISPLAY", dosbox->display_.c_str(), 1);
     if (dosbox->Launch(setup, error)) {
-      if (attempt > 1)
+      if (attempt > 1) {
         std::fprintf(stderr, "DOSBox started at attempt %d:%s\n", attempt, errors.c_str());
+      }
       return dosbox;
     }
-    errors += "\n  attempt " + std::to_string(attempt) + ": " + error;
+    errors += "\n  attempt " + std::to_string(attempt) + " on " + dosbox->display_ + ": " + error;
   }
   error = "DOSBox did not start:" + errors;
   return nullptr;
