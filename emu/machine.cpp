@@ -64,9 +64,14 @@ void Machine::UpdateNextDue() {
 }
 
 void Machine::Service() {
-  // Events and interrupts run seam calls of their own; those must not
-  // re-enter the event loop, only spend time.
-  if (servicing_) return;
+  if (servicing_) {
+    // Inside an event or an interrupt handler: interrupts wait until it
+    // returns, as the interrupt controller keeps them, but due events still
+    // run, so that the host's time-out and quit reach a program that loops
+    // or waits for a key inside its own handler.
+    RunDueEvents();
+    return;
+  }
   servicing_ = true;
   struct Reset {
     Machine& m;
@@ -75,6 +80,11 @@ void Machine::Service() {
       m.UpdateNextDue();
     }
   } reset{*this};
+  RunDueEvents();
+  DeliverInterrupts();
+}
+
+void Machine::RunDueEvents() {
   if (stopRequest_) throw ProgramStop{*stopRequest_};
   while (!events_.empty() && events_.top().atNs <= nowNs_) {
     std::function<void()> action = std::move(const_cast<Event&>(events_.top()).action);
@@ -82,7 +92,7 @@ void Machine::Service() {
     action();
     if (stopRequest_) throw ProgramStop{*stopRequest_};
   }
-  DeliverInterrupts();
+  UpdateNextDue();
 }
 
 // ---- Interrupts -----------------------------------------------------------

@@ -157,6 +157,7 @@ class Machine {
   };
 
   void Service();
+  void RunDueEvents();
   void DeliverInterrupts();
   void UpdateNextDue();
   // PortIn once its cost is spent: due events and interrupts first, then the

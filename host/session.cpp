@@ -81,6 +81,22 @@ std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& scr
   return plan;
 }
 
+// A stopped run names the script's dumps and screenshots that it did not
+// reach, so that nobody takes an older file at their path for them.
+void ReportWritesNotDone(const std::string& scriptPath, const Script& script, size_t done,
+                         uint64_t stoppedAtMs) {
+  size_t writes = 0;
+  for (const ScriptCommand& command : script.commands) {
+    const auto* write = std::get_if<WriteAction>(&command.action);
+    if (write == nullptr || writes++ < done) continue;
+    PrintLine(ShownSafely(scriptPath, MaximumShownPathCharacters) + ":" +
+              std::to_string(command.line) + ": " +
+              (write->kind == WriteAction::Dump ? "dump" : "screenshot") + " at " +
+              std::to_string(command.atMs) + " ms not written: the run was stopped at " +
+              std::to_string(stoppedAtMs) + " ms");
+  }
+}
+
 int ExitStatusOf(const RunOutcome& outcome) {
   if (outcome.exitCode) return *outcome.exitCode;
   return outcome.stopped == emu::StopReason::HostQuit ? HostQuitExitStatus : TimedOutExitStatus;
@@ -158,7 +174,12 @@ int RunSession(const Options& options, const Program& program) {
     run.OnTone([&toneLog](const ToneChange& c) { toneLog.Record(c.atNs, c.on, c.hz); });
   }
   const emu::TimeNs startNs = machine.NowNs();
-  run.Schedule(script, [&outputs](const WriteAction& action) { outputs.Write(action); });
+  // Script writes run in the script's order, so those done are the first.
+  size_t scriptWritesDone = 0;
+  run.Schedule(script, [&outputs, &scriptWritesDone](const WriteAction& action) {
+    ++scriptWritesDone;
+    outputs.Write(action);
+  });
 
   std::unique_ptr<Pacer> pacer;
   if (RunIsPaced(options, frontEnd != nullptr)) {
@@ -181,6 +202,11 @@ int RunSession(const Options& options, const Program& program) {
   if (outcome.stopped == emu::StopReason::TimedOut) {
     PrintLine(programName + ": stopped at the time-out of " + std::to_string(options.timeoutMs) +
               " virtual milliseconds (--timeout MS)");
+  }
+
+  if (outcome.stopped) {
+    ReportWritesNotDone(options.scriptPath, script, scriptWritesDone,
+                        (machine.NowNs() - startNs) / emu::NsPerMs);
   }
 
   if (!options.dumpPath.empty()) outputs.Write(WriteAction{WriteAction::Dump, options.dumpPath});

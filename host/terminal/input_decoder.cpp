@@ -1,5 +1,6 @@
 #include "host/terminal/input_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -25,6 +26,14 @@ constexpr int ButtonMask = 3;
 constexpr int MotionBit = 32;
 constexpr int WheelBit = 64;
 constexpr int X10Offset = 32;
+
+// Parameters and mouse coordinates stop growing here: no terminal sends
+// more, and a longer run of digits must not overflow.
+constexpr int MaximumParameter = 65535;
+
+void AddDigit(int& value, char digit) {
+  value = std::min(value * 10 + (digit - '0'), MaximumParameter);
+}
 
 TerminalInput KeyInput(std::string_view name, int modifiers = 0) {
   TerminalInput input;
@@ -195,7 +204,7 @@ size_t InputDecoder::DecodeCsi(std::vector<TerminalInput>& out, bool final) {
   for (size_t i = 2; i < buffer_.size(); ++i) {
     const char c = buffer_[i];
     if (c >= '0' && c <= '9') {
-      if (count < parameters.size()) parameters[count] = parameters[count] * 10 + (c - '0');
+      if (count < parameters.size()) AddDigit(parameters[count], c);
       any = true;
     } else if (c == ';') {
       ++count;
@@ -229,7 +238,7 @@ size_t InputDecoder::DecodeMouse(std::vector<TerminalInput>& out, bool) {
   for (size_t i = 3; i < buffer_.size(); ++i) {
     const char c = buffer_[i];
     if (c >= '0' && c <= '9') {
-      if (count < values.size()) values[count] = values[count] * 10 + (c - '0');
+      if (count < values.size()) AddDigit(values[count], c);
     } else if (c == ';') {
       ++count;
     } else if (c == 'M' || c == 'm') {

@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// Present when a sanitizer is linked in: it calls back before it ends the
+// process with its report.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace host {
 
 namespace {
@@ -67,6 +71,8 @@ void InstallHandlers() {
   if (saved.handlersInstalled) return;
   saved.handlersInstalled = true;
   std::atexit(RestoreAtExit);
+  // A sanitizer's report ends the process without atexit or a signal.
+  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(RestoreAtExit);
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
   sigemptyset(&action.sa_mask);

@@ -119,6 +119,23 @@ TEST(Outputs, ScriptLinesMayRewriteOneFileTheLaterWinning) {
   fs::remove_all(folder);
 }
 
+TEST(Outputs, ScriptWritesAfterTheTimeOutSayTheyWereNotWritten) {
+  const fs::path folder = FreshFolder("after-time-out");
+  Put(folder / "s.txt",
+      "at 100 dump early.json\nat 2000 dump late.json\nat 3000 screenshot late.png\n");
+  Put(folder / "late.json", "from an earlier run");
+  const ExecutableRun run = RunExecutable(Demo, "--script s.txt --timeout 1000", folder);
+  EXPECT_EQ(run.status, 124);
+  EXPECT_EQ(run.standardError,
+            "seamdemo: stopped at the time-out of 1000 virtual milliseconds (--timeout MS)\n"
+            "s.txt:2: dump at 2000 ms not written: the run was stopped at 1000 ms\n"
+            "s.txt:3: screenshot at 3000 ms not written: the run was stopped at 1000 ms\n");
+  EXPECT_TRUE(fs::exists(folder / "early.json"));
+  EXPECT_EQ(ReadFile(folder / "late.json"), "from an earlier run");
+  EXPECT_FALSE(fs::exists(folder / "late.png"));
+  fs::remove_all(folder);
+}
+
 TEST(Outputs, AReplacedOutputKeepsItsModeAndItsLink) {
   const fs::path folder = FreshFolder("replace");
   Put(folder / "s.txt", "at 100 key esc\n");
