@@ -39,8 +39,8 @@ Video::CursorPosition Video::Cursor(uint8_t page) const {
 }
 
 void Video::PlaceCursor(uint8_t page, CursorPosition position) {
-  ShowBiosWord(static_cast<uint16_t>(BdaCursors + (page % MaxPages) * 2),
-               pc::MakeWord(position.row, position.column));
+  ShowCursorWord(static_cast<uint16_t>(BdaCursors + (page % MaxPages) * 2),
+                 pc::MakeWord(position.row, position.column));
 }
 
 uint8_t Video::ActivePage() const { return machine_.Peek(bda::Segment, BdaActivePage); }
@@ -55,10 +55,7 @@ uint32_t Video::TextCellLinear(uint8_t page, int row, int column) const {
   return Machine::Linear(TextSegment(), static_cast<uint16_t>(offset));
 }
 
-void Video::SetCursorShape(pc::Registers& r) {
-  ShowBiosData(BdaCursorStart, pc::HighByte(r.cx));
-  ShowBiosData(BdaCursorEnd, pc::LowByte(r.cx));
-}
+void Video::SetCursorShape(pc::Registers& r) { ShowCursorWord(BdaCursorEnd, r.cx); }
 
 void Video::SetCursorPosition(pc::Registers& r) {
   PlaceCursor(pc::HighByte(r.bx), {pc::HighByte(r.dx), pc::LowByte(r.dx)});

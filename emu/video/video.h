@@ -201,7 +201,8 @@ class Video final : public PortDevice {
   }
   // The same for the BIOS data area's bytes that the screen depends on.
   void ShowBiosData(uint16_t offset, uint8_t value);
-  void ShowBiosWord(uint16_t offset, uint16_t value);
+  // The cursor's place or shape: only text modes show a cursor.
+  void ShowCursorWord(uint16_t offset, uint16_t value);
 
   Machine& machine_;
   const MachineModel& model_;

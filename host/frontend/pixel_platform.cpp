@@ -12,17 +12,16 @@ class PixelPlatform final : public Platform {
   void TakeInput(HostInput& input) override { screen_->TakeInput(input); }
   bool TakeRedrawRequest() override { return screen_->TakeRedrawRequest(); }
 
-  bool Draw(const emu::Video& video, BlinkPhase phase, bool changed, bool again) override {
+  void Draw(const emu::Video& video, BlinkPhase phase, bool changed, bool again) override {
     // Blinking alone does not draw the screen again.
     if (changed) DrawScreen(video, base_);
     // Graphics modes have no cursor and no blinking: the screen is the frame.
     const bool blinking = !video.Mode().graphics;
     if (blinking) DrawBlinking(video, phase, base_, frame_);
     const Frame& next = blinking ? frame_ : base_;
-    if (next == shown_ && !again) return false;
+    if (next == shown_ && !again) return;
     shown_ = next;
     screen_->Show(shown_);
-    return true;
   }
 
  private:

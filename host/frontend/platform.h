@@ -31,9 +31,8 @@ class Platform {
   virtual bool TakeRedrawRequest() = 0;
   // Shows the screen.  changed: the screen's contents (or mode) differ from
   // the last Draw, the first included; again: the platform's whole picture
-  // is to be put out anew, even where it shows the same.  Returns true when
-  // a new picture went out.
-  virtual bool Draw(const emu::Video& video, BlinkPhase phase, bool changed, bool again) = 0;
+  // is to be put out anew, even where it shows the same.
+  virtual void Draw(const emu::Video& video, BlinkPhase phase, bool changed, bool again) = 0;
   // The program has ended: the last screen has been drawn; give back what
   // was taken over.
   virtual void Finish(const emu::Video&) {}

@@ -79,13 +79,12 @@ class Terminal final : public Platform {
 
   bool TakeRedrawRequest() override { return tty_.Resized(); }
 
-  bool Draw(const emu::Video& video, BlinkPhase, bool, bool again) override {
+  void Draw(const emu::Video& video, BlinkPhase, bool, bool again) override {
     if (again) shown_ = TermView{};
     BuildView(video, tty_.Size(), next_);
     const std::string update = UpdateSequence(shown_, next_, depth_);
     if (!update.empty()) tty_.Write(update);
     std::swap(shown_, next_);
-    return !update.empty();
   }
 
   void Finish(const emu::Video& video) override {

@@ -28,6 +28,8 @@ TEST(VideoChanges, TheCountMovesForANewPictureNotForTheSameOneWrittenAgain) {
        [](VideoBiosPc& pc, int v) { pc.Int10(0x0900 | ('A' + v), 0x0001, 1); }, true},
       {"a pixel", 0x04, [](VideoBiosPc& pc, int v) { pc.Int10(0x0C01 + v, 0, 10, 10); }, true},
       {"the cursor's place", 0x03, [](VideoBiosPc& pc, int v) { pc.PlaceCursor(5, 5 + v); }, true},
+      {"the cursor's place in a graphics mode, which shows none", 0x06,
+       [](VideoBiosPc& pc, int v) { pc.PlaceCursor(5, 5 + v); }, false},
       {"the cursor's shape", 0x03,
        [](VideoBiosPc& pc, int v) { pc.Int10(0x0100, 0, v == 0 ? 0x0607 : 0x0007); }, true},
       {"scrolling a blank screen, then with another fill", 0x03,
