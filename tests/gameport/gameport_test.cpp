@@ -7,22 +7,24 @@
 #include <vector>
 
 #include "emu/machine.h"
+#include "tests/support/program_pc.h"
 
 namespace {
 
 constexpr emu::TimeNs PollNs = emu::PortReadCostNs;
 
-// Runs program code directly on a machine of its own.
+// The reader's procedures called one at a time, each run as a program.
 class GamePortTest : public ::testing::Test {
  protected:
-  GamePortTest() : machine_(*emu::FindMachineModel("vga")) { emu::CurrentMachine = &machine_; }
-  ~GamePortTest() override { emu::CurrentMachine = nullptr; }
-
   void SetPolls(emu::Stick stick, int axis, uint32_t polls) {
     machine_.Port().SetAxisPolls(stick, axis, polls, PollNs);
   }
+  void Read(int16_t& ax, int16_t& ay, int16_t& bx, int16_t& by) {
+    pc_.Call([&] { ReadSticks(ax, ay, bx, by); });
+  }
 
-  emu::Machine machine_;
+  harness::ProgramPc pc_{"gameport"};
+  emu::Machine& machine_ = pc_.machine;
 };
 
 TEST_F(GamePortTest, CountsPollsUpToTheReadThatFindsTheLineLow) {
@@ -40,7 +42,7 @@ TEST_F(GamePortTest, CountsPollsUpToTheReadThatFindsTheLineLow) {
     SetPolls(emu::Stick::B, 0, 5);
     SetPolls(emu::Stick::B, 1, 7);
     int16_t ax = 0, ay = 0, bx = 0, by = 0;
-    ReadSticks(ax, ay, bx, by);
+    Read(ax, ay, bx, by);
     EXPECT_EQ(ax, c.count) << c.polls << " polls";
     EXPECT_EQ(ay, 3);
     EXPECT_EQ(bx, 5);
@@ -53,7 +55,7 @@ TEST_F(GamePortTest, ALineThatNeverDropsTimesOutAtMinusOne) {
   SetPolls(emu::Stick::A, 0, 70000);
   SetPolls(emu::Stick::A, 1, 20);
   int16_t ax = 0, ay = 0, bx = 0, by = 0;
-  ReadSticks(ax, ay, bx, by);
+  Read(ax, ay, bx, by);
   EXPECT_EQ(ax, -1);
   EXPECT_EQ(ay, 20);
   EXPECT_EQ(bx, -1);
@@ -67,7 +69,7 @@ TEST_F(GamePortTest, WaitForIdleRunsOutThenFiresAndTimesAnyway) {
   SetPolls(emu::Stick::A, 0, 10);
   const emu::TimeNs startNs = machine_.NowNs();
   int16_t ax = 0, ay = 0, bx = 0, by = 0;
-  ReadSticks(ax, ay, bx, by);
+  Read(ax, ay, bx, by);
   const emu::TimeNs elapsedNs = machine_.NowNs() - startNs;
   EXPECT_EQ(ax, -1);
   EXPECT_EQ(ay, -1);
@@ -86,7 +88,7 @@ TEST_F(GamePortTest, EachAxisWaitsForItsLineToDropBeforeItsOwnFiringWrite) {
   SetPolls(emu::Stick::A, 0, 2);
   SetPolls(emu::Stick::A, 1, 300);
   int16_t ax = 0, ay = 0, bx = 0, by = 0;
-  ReadSticks(ax, ay, bx, by);
+  Read(ax, ay, bx, by);
   EXPECT_EQ(ax, 2);
   EXPECT_EQ(ay, 300);
 }
@@ -97,7 +99,7 @@ TEST_F(GamePortTest, TheLaterStoreWinsWhenOneVariableIsPassedTwice) {
   SetPolls(emu::Stick::B, 0, 33);
   SetPolls(emu::Stick::B, 1, 44);
   int16_t a = 0, scratch = 0;
-  ReadSticks(a, a, scratch, scratch);
+  pc_.Call([&] { ReadSticks(a, a, scratch, scratch); });
   EXPECT_EQ(a, 22);
   EXPECT_EQ(scratch, 44);
 }
@@ -116,7 +118,7 @@ TEST_F(GamePortTest, InterruptsAreOffOnlyWhileAnAxisIsTimed) {
     machine_.ScheduleAt(startNs + at, [&] { enabled.push_back(machine_.InterruptsEnabled()); });
   }
   int16_t ax = 0, ay = 0, bx = 0, by = 0;
-  ReadSticks(ax, ay, bx, by);
+  Read(ax, ay, bx, by);
   EXPECT_EQ(ay, 1000);
   ASSERT_EQ(enabled.size(), 2u);
   EXPECT_TRUE(enabled[0]) << "during the wait for idle";
@@ -138,15 +140,15 @@ TEST_F(GamePortTest, ButtonsReadTheirOwnLinesActiveLow) {
     machine_.Port().SetButton(emu::Stick::A, 1, c.a2);
     machine_.Port().SetButton(emu::Stick::B, 0, c.b1);
     machine_.Port().SetButton(emu::Stick::B, 1, c.b2);
-    EXPECT_EQ(Button1Down(), c.a1);
-    EXPECT_EQ(Button2Down(), c.a2);
+    EXPECT_EQ(pc_.Call(Button1Down), c.a1);
+    EXPECT_EQ(pc_.Call(Button2Down), c.a2);
   }
   machine_.Port().SetPortState(emu::PortState::Absent);
-  EXPECT_FALSE(Button1Down());
-  EXPECT_FALSE(Button2Down());
+  EXPECT_FALSE(pc_.Call(Button1Down));
+  EXPECT_FALSE(pc_.Call(Button2Down));
   machine_.Port().SetPortState(emu::PortState::Zeros);
-  EXPECT_TRUE(Button1Down());
-  EXPECT_TRUE(Button2Down());
+  EXPECT_TRUE(pc_.Call(Button1Down));
+  EXPECT_TRUE(pc_.Call(Button2Down));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "emu/machine.h"
 #include "emu/timer.h"
+#include "tests/support/program_pc.h"
 
 namespace {
 
@@ -23,13 +24,18 @@ struct Line {
 constexpr Line Lines[4] = {
     {emu::Stick::A, 0}, {emu::Stick::A, 1}, {emu::Stick::B, 0}, {emu::Stick::B, 1}};
 
+// The sampling procedures called one at a time, each run as a program.
 class Sampling : public ::testing::Test {
  protected:
-  Sampling() : machine(*emu::FindMachineModel("vga")) {
-    emu::CurrentMachine = &machine;
-    StartSampling();
+  Sampling() { pc.Call(StartSampling); }
+
+  int16_t Stick(int16_t which) {
+    return pc.Call([which] { return StickValue(which); });
   }
-  ~Sampling() override { emu::CurrentMachine = nullptr; }
+  int16_t Trigger(int16_t which) {
+    return pc.Call([which] { return TriggerValue(which); });
+  }
+  void Enable() { pc.Call(EnableTriggers); }
 
   // Each line drops on this poll of a back-to-back loop after the firing write.
   void DropAt(const uint32_t (&polls)[4]) {
@@ -39,8 +45,8 @@ class Sampling : public ::testing::Test {
     }
   }
   std::vector<int16_t> Values() {
-    std::vector<int16_t> values{StickValue(0)};
-    for (int16_t which = 1; which < 4; ++which) values.push_back(StickValue(which));
+    std::vector<int16_t> values{Stick(0)};
+    for (int16_t which = 1; which < 4; ++which) values.push_back(Stick(which));
     return values;
   }
   // The firing write comes right after interrupts are disabled, with no wait.
@@ -52,7 +58,11 @@ class Sampling : public ::testing::Test {
     return firedNs + static_cast<emu::TimeNs>(poll) * emu::PortReadCostNs - emu::PortReadCostNs / 2;
   }
 
-  emu::Machine machine;
+  // The trigger states now, in the order of TriggerCases.
+  std::vector<int16_t> CurrentStates();
+
+  harness::ProgramPc pc{"stickmon"};
+  emu::Machine& machine = pc.machine;
 };
 
 TEST_F(Sampling, ValuesCountPollsPlusEarlierChanges) {
@@ -89,14 +99,14 @@ TEST_F(Sampling, ValuesCountPollsPlusEarlierChanges) {
 }
 
 TEST_F(Sampling, StoredValuesStartAtZeroAndNeedNoPortAccess) {
-  for (int16_t which = 1; which < 4; ++which) EXPECT_EQ(StickValue(which), 0);
+  for (int16_t which = 1; which < 4; ++which) EXPECT_EQ(Stick(which), 0);
   DropAt({20, 30, 40, 50});
-  StickValue(0);
+  Stick(0);
   DropAt({5, 5, 5, 5});
   const emu::TimeNs before = machine.NowNs();
-  EXPECT_EQ(StickValue(1), 30);
-  EXPECT_EQ(StickValue(2), 41);
-  EXPECT_EQ(StickValue(3), 52);
+  EXPECT_EQ(Stick(1), 30);
+  EXPECT_EQ(Stick(2), 41);
+  EXPECT_EQ(Stick(3), 52);
   EXPECT_EQ(machine.NowNs(), before) << "no port access, no time spent";
 }
 
@@ -132,7 +142,7 @@ TEST_F(Sampling, EverySampleMakes257PollsWithInterruptsOff) {
                          [&] { enabledSeen.push_back(machine.InterruptsEnabled()); });
     }
     const emu::TimeNs start = machine.NowNs();
-    StickValue(0);
+    Stick(0);
     EXPECT_EQ(enabledSeen, std::vector<bool>(SampleWindow + 1, false));
     EXPECT_TRUE(machine.InterruptsEnabled());
     // CLI, the firing write, 257 polls, STI: nothing else.
@@ -172,15 +182,15 @@ struct TriggerCase {
 constexpr TriggerCase TriggerCases[] = {
     {1, emu::Stick::A, 0}, {3, emu::Stick::B, 0}, {5, emu::Stick::A, 1}, {7, emu::Stick::B, 1}};
 
-std::vector<int16_t> CurrentStates() {
+std::vector<int16_t> Sampling::CurrentStates() {
   std::vector<int16_t> states;
-  for (const TriggerCase& c : TriggerCases) states.push_back(TriggerValue(c.currentArgument));
+  for (const TriggerCase& c : TriggerCases) states.push_back(Trigger(c.currentArgument));
   return states;
 }
 
 TEST_F(Sampling, CurrentTriggerStateIsTheLineNow) {
-  EnableTriggers();
-  EnableTriggers();  // a second call changes nothing
+  Enable();
+  Enable();  // a second call changes nothing
   EXPECT_EQ(CurrentStates(), (std::vector<int16_t>{0, 0, 0, 0}));
   for (size_t i = 0; i < std::size(TriggerCases); ++i) {
     const TriggerCase& c = TriggerCases[i];
@@ -195,11 +205,14 @@ TEST_F(Sampling, CurrentTriggerStateIsTheLineNow) {
 }
 
 TEST_F(Sampling, PressesBetweenReadsAreLatchedAtTimerTicks) {
-  EnableTriggers();
+  Enable();
   const emu::TimeNs tickNs = emu::Timer::TickDueNs(1);
+  // Time passes while the program runs, so that its tick hook can run.
   auto letTicksPass = [&](int ticks) {
     const emu::TimeNs end = machine.NowNs() + static_cast<emu::TimeNs>(ticks) * tickNs;
-    while (machine.NowNs() < end) machine.Spend(100 * emu::NsPerUs);
+    pc.Call([&] {
+      while (machine.NowNs() < end) machine.Spend(100 * emu::NsPerUs);
+    });
   };
   for (size_t i = 0; i < std::size(TriggerCases); ++i) {
     const TriggerCase& c = TriggerCases[i];
@@ -209,13 +222,13 @@ TEST_F(Sampling, PressesBetweenReadsAreLatchedAtTimerTicks) {
     letTicksPass(2);
     machine.Port().SetButton(c.stick, c.button, false);
     // Reading the state now leaves the latch alone.
-    EXPECT_EQ(TriggerValue(c.currentArgument), 0);
+    EXPECT_EQ(Trigger(c.currentArgument), 0);
     for (const TriggerCase& other : TriggerCases) {
       const auto argument = static_cast<int16_t>(other.currentArgument - 1);
-      EXPECT_EQ(TriggerValue(argument), argument == latchedArgument ? -1 : 0) << argument;
+      EXPECT_EQ(Trigger(argument), argument == latchedArgument ? -1 : 0) << argument;
     }
     // Reading the latch cleared it.
-    EXPECT_EQ(TriggerValue(latchedArgument), 0);
+    EXPECT_EQ(Trigger(latchedArgument), 0);
   }
   // A press that starts and ends between two ticks is never seen.
   letTicksPass(1);
@@ -225,7 +238,7 @@ TEST_F(Sampling, PressesBetweenReadsAreLatchedAtTimerTicks) {
   machine.ScheduleAt(nextTick + 2 * emu::NsPerMs,
                      [&] { machine.Port().SetButton(emu::Stick::A, 0, false); });
   letTicksPass(2);
-  EXPECT_EQ(TriggerValue(0), 0);
+  EXPECT_EQ(Trigger(0), 0);
 }
 
 TEST_F(Sampling, TriggersAreNotLatchedBeforeTriggerReadingIsOn) {
@@ -233,8 +246,8 @@ TEST_F(Sampling, TriggersAreNotLatchedBeforeTriggerReadingIsOn) {
   const emu::TimeNs end = machine.NowNs() + 3 * emu::Timer::TickDueNs(1);
   while (machine.NowNs() < end) machine.Spend(100 * emu::NsPerUs);
   machine.Port().SetButton(emu::Stick::B, 1, false);
-  EnableTriggers();
-  EXPECT_EQ(TriggerValue(6), 0);
+  Enable();
+  EXPECT_EQ(Trigger(6), 0);
 }
 
 }  // namespace

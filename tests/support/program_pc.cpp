@@ -20,6 +20,15 @@ const emu::MachineModel& Model(std::string_view machineName) {
   return model != nullptr ? *model : *emu::FindMachineModel("vga");
 }
 
+// The body that ProgramPc::RunBody runs as a program's entry.
+const std::function<void()>* runningBody = nullptr;
+bool bodyReturned = false;
+
+void RunningBody() {
+  (*runningBody)();
+  bodyReturned = true;
+}
+
 }  // namespace
 
 Screen Capture(const emu::Machine& machine) {
@@ -57,6 +66,17 @@ host::RunOutcome ProgramPc::Run(host::ProgramEntry entry, emu::TimeNs limitNs) {
   const host::RunOutcome outcome = run_.Run(entry, stopAtNs);
   final = Capture(machine);
   return outcome;
+}
+
+void ProgramPc::RunBody(const std::function<void()>& body) {
+  runningBody = &body;
+  bodyReturned = false;
+  const host::RunOutcome outcome = run_.Run(RunningBody, emu::NeverNs);
+  runningBody = nullptr;
+  EXPECT_TRUE(bodyReturned) << "the call ended the program"
+                            << (outcome.exitCode
+                                    ? " with exit code " + std::to_string(*outcome.exitCode)
+                                    : "");
 }
 
 const Screen& ProgramPc::Shot(const std::string& name) const {

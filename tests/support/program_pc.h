@@ -4,9 +4,11 @@
 // screen, the speaker's changes).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "emu/machine.h"
@@ -64,6 +66,20 @@ class ProgramPc {
   // as final.
   host::RunOutcome Run(host::ProgramEntry entry, emu::TimeNs limitNs = 30 * emu::NsPerSecond);
 
+  // Runs body as a program, for tests of a program's procedures one at a
+  // time: on the machine, as its current program, ended as a program ends.
+  // Returns what body returns.
+  template <typename Body>
+  auto Call(Body body) -> decltype(body()) {
+    if constexpr (std::is_void_v<decltype(body())>) {
+      RunBody([&] { body(); });
+    } else {
+      decltype(body()) result{};
+      RunBody([&] { result = body(); });
+      return result;
+    }
+  }
+
   // The screen captured by `dump name`; fails the test when there is none.
   const Screen& Shot(const std::string& name) const;
   Screen Now() const { return Capture(machine); }
@@ -76,6 +92,9 @@ class ProgramPc {
   }
 
  private:
+  // Fails the test when body does not return to its caller.
+  void RunBody(const std::function<void()>& body);
+
   host::ProgramRun run_;
 
  public:
