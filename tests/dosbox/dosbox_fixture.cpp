@@ -10,6 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int StillTries = 8;
+constexpr auto CaptureGap = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -64,12 +65,15 @@ ColourPicture ReadAs(const fs::path& capture, const EmulatedShot& emulated) {
 fs::path StillCapture(Dosbox& dosbox, const EmulatedShot& like) {
   fs::path previous = dosbox.Capture();
   for (int i = 0; i < StillTries && !previous.empty(); ++i) {
+    // DOSBox may lag behind under load: captures taken at once could show
+    // one emulated moment.
+    std::this_thread::sleep_for(CaptureGap);
     const fs::path next = dosbox.Capture();
     if (next.empty()) break;
-    // The blinking cursor aside.
+    // The blinking cursor aside, which may stand in another cell in each.
     const EmulatedShot shot = AsCaptured(like, next);
     if (CellDifferences(ReadAs(previous, like), ReadAs(next, like), shot.grid, shot.Font(),
-                        shot.cursorRow, shot.cursorColumn)
+                        shot.cursorRow, shot.cursorColumn, 2)
             .empty()) {
       return next;
     }
@@ -79,6 +83,28 @@ fs::path StillCapture(Dosbox& dosbox, const EmulatedShot& like) {
                                      : "the screen did not keep still in ")
                 << dosbox.Folder();
   return {};
+}
+
+bool PressForMode(Dosbox& dosbox, const std::string& key, int holdMs, const EmulatedShot& like) {
+  for (int press = 0; press < 3; ++press) {
+    if (holdMs > 0) {
+      dosbox.Press(key, holdMs);
+    } else {
+      dosbox.Key(key);
+    }
+    for (int i = 0; i < 6; ++i) {
+      std::this_thread::sleep_for(CaptureGap);
+      const fs::path capture = dosbox.Capture();
+      if (capture.empty()) continue;
+      const PngSize size = SizeOfPng(capture);
+      const EmulatedShot shot = AsCaptured(like, capture);
+      if (size.width == shot.picture.width &&
+          (size.height == shot.picture.height || size.height == 2 * shot.picture.height)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 EmulatedRun RunOnEmulatedPc(const std::string& program, const Machine& machine,

@@ -31,9 +31,14 @@ std::unique_ptr<Dosbox> StartDosbox(const std::string& machine, const std::strin
                                     const std::string& mapper, const std::string& command,
                                     const std::string& program);
 
-// Captures until two in a row show the same screen (in the colours and size
-// of like); the last capture, or "" when the screen did not keep still.
+// Captures, a moment apart, until two in a row show the same screen (in the
+// colours and size of like, the cursor's cell aside); the last capture, or
+// "" when the screen did not keep still.
 std::filesystem::path StillCapture(Dosbox& dosbox, const EmulatedShot& like);
+
+// Presses key until DOSBox shows the mode of like: a key can be lost while
+// DOSBox changes its window for a mode.  False when the mode did not come.
+bool PressForMode(Dosbox& dosbox, const std::string& key, int holdMs, const EmulatedShot& like);
 
 // The capture in like's colours and size; fails the test when unreadable.
 ColourPicture ReadAs(const std::filesystem::path& capture, const EmulatedShot& like);

@@ -232,7 +232,7 @@ Dosbox::~Dosbox() {
 void Dosbox::Xdotool(const std::vector<std::string>& arguments) {
   // A mode change resizes the window; focusing it first every time makes
   // sure the keys reach it.
-  Output({"timeout", "5", "xdotool", "windowfocus", "--sync", window_});
+  Output({"timeout", "5", "xdotool", "windowfocus", window_});
   std::vector<std::string> command{"timeout", "5", "xdotool"};
   command.insert(command.end(), arguments.begin(), arguments.end());
   Output(command);
@@ -241,6 +241,12 @@ void Dosbox::Xdotool(const std::vector<std::string>& arguments) {
 void Dosbox::Key(const std::string& key) { Xdotool({"key", "--window", window_, key}); }
 void Dosbox::Down(const std::string& key) { Xdotool({"keydown", "--window", window_, key}); }
 void Dosbox::Up(const std::string& key) { Xdotool({"keyup", "--window", window_, key}); }
+
+void Dosbox::Press(const std::string& key, int ms) {
+  Down(key);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  Up(key);
+}
 
 fs::path Dosbox::Capture() {
   const fs::path folder = folder_ / CapturesFolder;

@@ -36,6 +36,8 @@ class Dosbox {
   void Key(const std::string& key);
   void Down(const std::string& key);
   void Up(const std::string& key);
+  // Down, held for ms milliseconds, up.
+  void Press(const std::string& key, int ms);
 
   // A screenshot (Ctrl-F5): the path of the new PNG, or "" after a time-out.
   std::filesystem::path Capture();

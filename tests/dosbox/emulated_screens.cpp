@@ -88,7 +88,7 @@ EmulatedRun RunEmulated(const std::string& executable, const std::string& machin
 }
 
 EmulatedShot AsCaptured(const EmulatedShot& shot, const fs::path& capture) {
-  if (shot.grid.cellWidth != 9 || PngWidth(capture) != shot.grid.columns * 8) return shot;
+  if (shot.grid.cellWidth != 9 || SizeOfPng(capture).width != shot.grid.columns * 8) return shot;
   EmulatedShot narrow = shot;
   narrow.picture = EightDotCells(shot.picture, shot.grid);
   narrow.grid.cellWidth = 8;

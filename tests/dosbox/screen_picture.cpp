@@ -133,12 +133,16 @@ bool ReadCapture(const std::filesystem::path& path, const std::vector<Rgb>& pale
   return true;
 }
 
-int PngWidth(const std::filesystem::path& path) {
+PngSize SizeOfPng(const std::filesystem::path& path) {
   std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
   unsigned char header[24] = {};
-  if (!in || std::fread(header, 1, sizeof header, in.get()) != sizeof header) return 0;
-  // The signature, then the IHDR chunk: its length, its type, the width.
-  return header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+  if (!in || std::fread(header, 1, sizeof header, in.get()) != sizeof header) return {};
+  // The signature, then the IHDR chunk: its length, its type, the width and
+  // the height.
+  auto number = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
+  return PngSize{number(16), number(20)};
 }
 
 ColourPicture EightDotCells(const ColourPicture& picture, const CellGrid& grid) {
@@ -195,14 +199,18 @@ std::string RowText(const ColourPicture& picture, const CellGrid& grid, int row,
 }
 
 std::string CellDifferences(const ColourPicture& dosbox, const ColourPicture& emulated,
-                            const CellGrid& grid, const emu::Font& font, int skipRow,
-                            int skipColumn) {
+                            const CellGrid& grid, const emu::Font& font, int cursorRow,
+                            int cursorColumn, int cursorCells) {
+  const bool textScreen = cursorRow >= 0;
+  const int cursorLines = grid.cellHeight - grid.cellHeight / 4;
+  int cursorsAside = 0;
   std::ostringstream out;
   int differing = 0;
   for (int row = 0; row < grid.rows; ++row) {
     for (int column = 0; column < grid.columns; ++column) {
-      if (row == skipRow && column == skipColumn) continue;
+      if (row == cursorRow && column == cursorColumn) continue;
       int pixels = 0;
+      bool onlyCursorLines = true;
       for (int y = 0; y < grid.cellHeight; ++y) {
         for (int x = 0; x < grid.cellWidth; ++x) {
           const int px = column * grid.cellWidth + x;
@@ -212,10 +220,15 @@ std::string CellDifferences(const ColourPicture& dosbox, const ColourPicture& em
           if (!(emulated.palette.at(dosbox.At(px, py)) ==
                 emulated.palette.at(emulated.At(px, py)))) {
             ++pixels;
+            if (y < cursorLines) onlyCursorLines = false;
           }
         }
       }
       if (pixels == 0) continue;
+      if (textScreen && onlyCursorLines && cursorsAside < cursorCells) {
+        ++cursorsAside;
+        continue;
+      }
       if (++differing <= ListedCells) {
         out << "\n  row " << row + 1 << " column " << column + 1 << ": DOSBox '"
             << CellCharacter(dosbox, grid, row, column, font) << "' emulated '"

@@ -45,8 +45,12 @@ struct CellGrid {
   int cellHeight = 0;
 };
 
-// The width of a PNG; 0 when unreadable.
-int PngWidth(const std::filesystem::path& path);
+// The width and height of a PNG; 0 and 0 when unreadable.
+struct PngSize {
+  int width = 0;
+  int height = 0;
+};
+PngSize SizeOfPng(const std::filesystem::path& path);
 
 // A screen of 9-dot cells as 8-dot cells: the ninth dot of each cell left
 // out (it only repeats the eighth or shows the background).
@@ -59,11 +63,15 @@ char CellCharacter(const ColourPicture& picture, const CellGrid& grid, int row, 
 std::string RowText(const ColourPicture& picture, const CellGrid& grid, int row,
                     const emu::Font& font);
 
-// The cells in which two pictures of one grid differ, leaving out the cell
-// at skipRow, skipColumn (0-based; -1: none): "row R column C: DOSBox 'a'
-// emulated 'b' (N pixels)" for each, 1-based, up to a limit; "" when equal.
+// The cells in which two pictures of one grid differ: "row R column C:
+// DOSBox 'a' emulated 'b' (N pixels)" for each, 1-based, up to a limit; ""
+// when equal.  On a text screen (cursorRow, cursorColumn 0-based; -1: a
+// graphics screen) the blinking cursor's cells are left out: the emulated
+// cursor's cell, and up to cursorCells cells that differ only in the lines
+// where a cursor shows, their bottom quarter (DOSBox's cursor, which may
+// stand elsewhere at the moment of a capture while the program writes).
 std::string CellDifferences(const ColourPicture& dosbox, const ColourPicture& emulated,
-                            const CellGrid& grid, const emu::Font& font, int skipRow = -1,
-                            int skipColumn = -1);
+                            const CellGrid& grid, const emu::Font& font, int cursorRow = -1,
+                            int cursorColumn = -1, int cursorCells = 1);
 
 }  // namespace dosbox_testing
