@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/keys.h"
 #include "host/nearest_name.h"
@@ -48,10 +50,16 @@ std::optional<AxisPosition> ParsePosition(std::string_view text) {
     if (number.empty() || number.find_first_not_of("0123456789.") != std::string_view::npos) {
       return std::nullopt;
     }
-    double percent = 0;
-    const char* end = number.data() + number.size();
-    const auto [stop, error] = std::from_chars(number.data(), end, percent);
-    if (error != std::errc() || stop != end || percent > MaximumPercent) return std::nullopt;
+    // strtod rather than from_chars: the web build's C++ library has no
+    // from_chars for floating point.  The host keeps the C locale, whose
+    // decimal point is '.'.
+    const std::string digits(number);
+    char* stop = nullptr;
+    errno = 0;
+    const double percent = std::strtod(digits.c_str(), &stop);
+    if (errno != 0 || stop != digits.c_str() + digits.size() || percent > MaximumPercent) {
+      return std::nullopt;
+    }
     return AxisPosition{true, 0, percent / 100.0};
   }
   const std::optional<uint64_t> polls = ParseCount(text);

@@ -23,20 +23,7 @@ if [ "${1:-}" = "--tests" ]; then
   configure=(-DTRIMSCOPE_TESTS=ON)
 fi
 
-missing=()
-while read -r package _; do
-  [ -n "$package" ] && [ "${package:0:1}" != "#" ] || continue
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done < <(cat "${lists[@]}")
-
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "== installing from Debian: ${missing[*]}"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
-    --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-packages.sh" "${lists[@]}"
 
 build="${BUILD_DIR:-$root/build}"
 echo "== configuring $build"

@@ -1,0 +1,43 @@
+// The browser's side of the host's page imports (browser.h).  Module.page is
+// set by the page for the instance that drives its canvas.
+mergeInto(LibraryManager.library, {
+  page_wait__deps: ['$safeSetTimeout'],
+  page_wait: function (delayMs) {
+    Asyncify.handleSleep(function (wakeUp) {
+      var deadline = performance.now() + delayMs;
+      function tick() {
+        if (performance.now() >= deadline) return wakeUp();
+        if (typeof document === 'undefined' || document.hidden) {
+          safeSetTimeout(tick, Math.max(1, deadline - performance.now()));
+        } else {
+          requestAnimationFrame(tick);
+        }
+      }
+      tick();
+    });
+  },
+  page_has_canvas: function () {
+    return Module.page ? 1 : 0;
+  },
+  page_present: function (rgba, width, height) {
+    if (Module.page) Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  },
+  page_speaker: function (on, hz) {
+    if (Module.page) Module.page.speaker(on !== 0, hz);
+  },
+  page_gamepads: function (first, second, axes, buttons) {
+    var all = typeof navigator !== 'undefined' && navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+    var pads = first < 0 ? all.filter(Boolean) : [all[first], second >= 0 ? all[second] : null];
+    var connected = 0;
+    for (var p = 0; p < 2; ++p) {
+      var pad = pads[p];
+      if (!pad) continue;
+      connected |= 1 << p;
+      for (var i = 0; i < 4; ++i) {
+        HEAPF64[(axes >> 3) + p * 4 + i] = i < pad.axes.length ? pad.axes[i] : 0;
+        HEAP32[(buttons >> 2) + p * 4 + i] = i < pad.buttons.length && pad.buttons[i].pressed ? 1 : 0;
+      }
+    }
+    return connected;
+  },
+});

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of the lists given (one package a line, `#`
+# comments) that are not installed yet.
+#
+#   install-packages.sh LIST...
+set -euo pipefail
+missing=()
+while read -r package _; do
+  [ -n "$package" ] && [ "${package:0:1}" != "#" ] || continue
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done < <(cat "$@")
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "== installing from Debian: ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
+    --no-install-recommends "${missing[@]}"
+fi
