@@ -22,4 +22,9 @@ void page_speaker(int on, double hz);
 // -1 to 1) and buttons (4 per stick); returns a bit per stick whose pad is
 // connected.
 int page_gamepads(int first, int second, double* axes, int* buttons);
+// The Gamepad API's pads by index: how many indices there are, and one's
+// name (into name, at most capacity bytes with the ending zero), axes and
+// buttons; false for an index without a pad.
+int page_gamepad_count();
+int page_gamepad_info(int index, char* name, int capacity, int* axes, int* buttons);
 }

@@ -1,6 +1,9 @@
 // The browser's side of the host's page imports (browser.h).  Module.page is
 // set by the page for the instance that drives its canvas.
 mergeInto(LibraryManager.library, {
+  $pageGamepads: function () {
+    return typeof navigator !== 'undefined' && navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+  },
   page_wait__deps: ['$safeSetTimeout'],
   page_wait: function (delayMs) {
     Asyncify.handleSleep(function (wakeUp) {
@@ -25,8 +28,9 @@ mergeInto(LibraryManager.library, {
   page_speaker: function (on, hz) {
     if (Module.page) Module.page.speaker(on !== 0, hz);
   },
+  page_gamepads__deps: ['$pageGamepads'],
   page_gamepads: function (first, second, axes, buttons) {
-    var all = typeof navigator !== 'undefined' && navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+    var all = pageGamepads();
     var pads = first < 0 ? all.filter(Boolean) : [all[first], second >= 0 ? all[second] : null];
     var connected = 0;
     for (var p = 0; p < 2; ++p) {
@@ -39,5 +43,18 @@ mergeInto(LibraryManager.library, {
       }
     }
     return connected;
+  },
+  page_gamepad_count__deps: ['$pageGamepads'],
+  page_gamepad_count: function () {
+    return pageGamepads().length;
+  },
+  page_gamepad_info__deps: ['$pageGamepads'],
+  page_gamepad_info: function (index, name, capacity, axes, buttons) {
+    var pad = pageGamepads()[index];
+    if (!pad) return 0;
+    stringToUTF8(pad.id, name, capacity);
+    HEAP32[axes >> 2] = pad.axes.length;
+    HEAP32[buttons >> 2] = pad.buttons.length;
+    return 1;
   },
 });

@@ -290,13 +290,39 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
 }
 
 int ListJoysticks() {
-  double axes[PadSlots * AxesPerStick];
-  int buttons[PadSlots * AxesPerStick];
-  const int connected = page_gamepads(-1, -1, axes, buttons);
-  for (int slot = 0; slot < PadSlots; ++slot) {
-    if ((connected & (1 << slot)) != 0) std::printf("%d: gamepad\n", slot);
+  int found = 0;
+  for (int index = 0; index < page_gamepad_count(); ++index) {
+    char name[256];
+    int axes = 0;
+    int buttons = 0;
+    if (page_gamepad_info(index, name, sizeof name, &axes, &buttons) == 0) continue;
+    std::printf("%d: %s (%d axes, %d buttons)\n", index, name, axes, buttons);
+    ++found;
   }
+  if (found == 0) std::printf("no host joysticks found\n");
   return 0;
+}
+
+// The page follows pads as they come: one shows up only after its first
+// button press, so an index is waited for rather than refused.  A run of
+// pcHost.run, which no one plays, has the pads that the browser shows now.
+bool HostHasJoysticks(const JoystickChoice& choice, std::string& error) {
+  if (choice.kind != JoystickChoice::Indices || page_has_canvas() != 0) return true;
+  int devices = 0;
+  for (int index = 0; index < page_gamepad_count(); ++index) {
+    int axes = 0;
+    int buttons = 0;
+    char name[8];
+    if (page_gamepad_info(index, name, sizeof name, &axes, &buttons) != 0) devices = index + 1;
+  }
+  for (const int wanted : {choice.first, choice.second}) {
+    if (wanted >= devices) {
+      error = "--joystick: no host joystick " + std::to_string(wanted) + " (" +
+              std::to_string(devices) + " found; --list-joysticks names them)";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace host
