@@ -13,7 +13,7 @@
 #include <string>
 
 #include "emu/costs.h"
-#include "emu/machines.h"
+#include "emu/machine_models.h"
 #include "host/dump.h"
 #include "host/frontend.h"
 #include "host/frontend_picture.h"
@@ -372,7 +372,7 @@ EMSCRIPTEN_KEEPALIVE int PageExportSize() { return static_cast<int>(host::export
 // The machine models' names, one a line.
 EMSCRIPTEN_KEEPALIVE const char* PageMachines() {
   host::exported.clear();
-  for (const emu::MachineSpec& model : emu::AllMachines()) {
+  for (const emu::MachineModel& model : emu::AllMachineModels()) {
     host::exported += std::string(model.name) + "\n";
   }
   return host::exported.c_str();
