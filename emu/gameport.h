@@ -66,6 +66,13 @@ class GamePort final : public PortDevice {
   void SetAxisFraction(Stick stick, int axis, double fraction);
   void SetPlugged(Stick stick, bool plugged);
   bool Plugged(Stick stick) const { return plugged_[static_cast<int>(stick)]; }
+  // Where a stick stands now, as set above (for writing a run down).
+  int64_t AxisDurationNs(Stick stick, int axis) const {
+    return positionNs_[static_cast<int>(stick) * 2 + axis];
+  }
+  bool ButtonDown(Stick stick, int button) const {
+    return buttonDown_[static_cast<int>(stick) * 2 + button];
+  }
   // button: 0 or 1 of that stick.
   void SetButton(Stick stick, int button, bool down);
   void SetPortState(PortState state) {

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the lists given (one package a line, `#`
-# comments) that are not installed yet.
+# comments) that are not installed yet.  "PACKAGE command=NAME" counts as
+# installed where the command NAME exists, whichever package brought it (npm
+# comes with some nodejs builds that conflict with Debian's npm).
 #
 #   install-packages.sh LIST...
 set -euo pipefail
 missing=()
-while read -r package _; do
+while read -r package condition _; do
   [ -n "$package" ] && [ "${package:0:1}" != "#" ] || continue
+  if [ "${condition%%=*}" = "command" ] && command -v "${condition#command=}" >/dev/null; then
+    continue
+  fi
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done < <(cat "$@")
 

@@ -44,15 +44,20 @@
     return { module, stdout, stderr };
   }
 
+  // A C string in the instance's memory, for the caller to free.
+  function cString(module, text) {
+    const bytes = new TextEncoder().encode(String(text));
+    const at = module._malloc(bytes.length + 1);
+    module.HEAPU8.set(bytes, at);
+    module.HEAPU8[at + bytes.length] = 0;
+    return at;
+  }
+
+  // main through ccall, which waits for the run across its frames.  The
+  // page's other calls go to the exports directly: a ccall made while a run
+  // waits would take over the run's promise.
   function callMain(module, args) {
-    const encoder = new TextEncoder();
-    const argv = [program].concat(args).map((text) => {
-      const bytes = encoder.encode(String(text));
-      const at = module._malloc(bytes.length + 1);
-      module.HEAPU8.set(bytes, at);
-      module.HEAPU8[at + bytes.length] = 0;
-      return at;
-    });
+    const argv = [program].concat(args).map((text) => cString(module, text));
     const table = module._malloc(4 * (argv.length + 1));
     argv.forEach((at, i) => { module.HEAP32[(table >> 2) + i] = at; });
     module.HEAP32[(table >> 2) + argv.length] = 0;
@@ -218,31 +223,39 @@
 
   // Keys: to the PC while the page has focus and no control of the bar is
   // being used; the browser's own use of them (F10, Tab, ...) is held back.
-  const held = new Set();
+  // Keys held, by the key's place on the keyboard: both Ctrl keys are one
+  // PC key, which goes up with the last.  The browser's repeats are not
+  // passed on.
+  const held = new Map();
   function forKeys(event) {
     const tag = event.target && event.target.tagName;
     return tag !== 'SELECT' && tag !== 'INPUT';
+  }
+  function sendKey(name, down) {
+    if (!current) return;
+    const text = cString(current.module, name);
+    current.module._PageKey(text, down ? 1 : 0);
+    current.module._free(text);
   }
   window.addEventListener('keydown', (event) => {
     startAudio();
     const name = keyName(event.code);
     if (!name || !current || !forKeys(event)) return;
     event.preventDefault();
-    held.add(name);
-    current.module.ccall('PageKey', null, ['string', 'number'], [name, 1]);
+    if (held.has(event.code)) return;
+    held.set(event.code, name);
+    sendKey(name, true);
   });
   window.addEventListener('keyup', (event) => {
-    const name = keyName(event.code);
-    if (!name || !current || !held.has(name)) return;
+    const name = held.get(event.code);
+    if (!name) return;
     event.preventDefault();
-    held.delete(name);
-    current.module.ccall('PageKey', null, ['string', 'number'], [name, 0]);
+    held.delete(event.code);
+    sendKey(name, false);
   });
   window.addEventListener('blur', () => {
     // Keys let go while another window has the focus would stay down.
-    for (const name of held) {
-      if (current) current.module.ccall('PageKey', null, ['string', 'number'], [name, 0]);
-    }
+    for (const name of held.values()) sendKey(name, false);
     held.clear();
   });
 
@@ -252,7 +265,7 @@
     const box = canvas.getBoundingClientRect();
     const x = (event.clientX - box.left) / box.width;
     const y = (event.clientY - box.top) / box.height;
-    current.module._PageMouse(x, y, event.buttons & 1 ? 1 : 0, event.buttons & 2 ? 1 : 0);
+    current.module._PagePointer(x, y, event.buttons & 1 ? 1 : 0, event.buttons & 2 ? 1 : 0);
   }
   canvas.addEventListener('mousemove', mouse);
   canvas.addEventListener('mousedown', (event) => { startAudio(); canvas.focus(); mouse(event); });
@@ -300,7 +313,7 @@
     screenshot() {
       if (!current) return new Uint8Array();
       const at = current.module._PageScreenshot();
-      return current.module.HEAPU8.slice(at, at + current.module._PageExportSize());
+      return current.module.HEAPU8.slice(at, at + current.module._PageHandedOutSize());
     },
     // What the user did so far as a script that --script replays.
     record() {
