@@ -33,6 +33,11 @@ class FrontEnd {
   // True once the user has asked to leave through the host (window closed,
   // the host key in the terminal).
   virtual bool QuitRequested() const = 0;
+  // The program has ended by itself in a run that a person watches: keeps
+  // its last screen shown, with a line naming the exit status, until the
+  // person presses a key (one already held does not count; joystick buttons
+  // do not end it) or closes the window.
+  virtual void KeepLastScreen(emu::Machine& machine, int exitStatus) = 0;
   // The program has ended or was stopped: show the last screen, restore
   // everything taken over.
   virtual void Finish(emu::Machine& machine) = 0;
@@ -42,6 +47,8 @@ struct FrontEndRequest {
   DisplayKind display = DisplayKind::Auto;
   JoystickChoice joystick;
   std::string programName;
+  // The tone starts muted (a host key turns it on and off).
+  bool mute = false;
 };
 
 // Opens the front end asked for; Auto picks a window where a display exists,

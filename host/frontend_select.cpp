@@ -83,7 +83,9 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
     }
   }
   std::unique_ptr<Sound> sound = sdl->openSound(warning);
-  return MakeFrontEnd(std::move(platform), std::move(sticks), std::move(sound));
+  return MakeFrontEnd(std::move(platform), std::move(sticks), std::move(sound),
+                      CoreSettings{request.programName,
+                                   request.joystick.kind != JoystickChoice::None, request.mute});
 }
 
 }  // namespace host

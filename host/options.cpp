@@ -198,6 +198,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
                described("joystick B, while no host joystick drives it, rests in the middle "
                          "instead of being absent (trimscope then reads joystick A without "
                          "waiting out B)"));
+  app.add_flag("--mute", options.mute,
+               described("do not play the tone (Ctrl+] then m turns it on and off)"));
   app.add_flag("--list-joysticks", options.listJoysticks,
                described("name the host's joysticks, with the indices --joystick takes, and "
                          "leave"));

@@ -30,6 +30,8 @@ struct Options {
   std::string dumpPath;
   std::string screenshotPath;
   std::string toneLogPath;
+  // The tone is not played (a host key turns it on).
+  bool mute = false;
   // Name the host's joysticks and leave, instead of a run.
   bool listJoysticks = false;
 };

@@ -158,9 +158,9 @@ int RunSession(const Options& options, const Program& program) {
 
   std::string frontEndError;
   std::string frontEndWarning;
-  std::unique_ptr<FrontEnd> frontEnd =
-      OpenFrontEnd(FrontEndRequest{options.display, FrontEndSticks(options), programName},
-                   frontEndError, frontEndWarning);
+  std::unique_ptr<FrontEnd> frontEnd = OpenFrontEnd(
+      FrontEndRequest{options.display, FrontEndSticks(options), programName, options.mute},
+      frontEndError, frontEndWarning);
   if (!frontEndError.empty()) {
     PrintLine(programName + ": " + frontEndError);
     return UsageExitStatus;
@@ -197,6 +197,10 @@ int RunSession(const Options& options, const Program& program) {
   // that is not there is unplugged) before the program's first look at them.
   if (frontEnd) frontEnd->Sync(machine);
   const RunOutcome outcome = run.Run(program.entry, stopAtNs);
+  // A person gets to read what the program left; a script ends at once.
+  if (frontEnd && outcome.exitCode && options.scriptPath.empty()) {
+    frontEnd->KeepLastScreen(machine, *outcome.exitCode);
+  }
   if (frontEnd) frontEnd->Finish(machine);
   if (!frontEndWarning.empty() && frontEnd) PrintLine(programName + ": " + frontEndWarning);
   if (outcome.stopped == emu::StopReason::TimedOut) {

@@ -1,8 +1,13 @@
 #include "host/frontend/core.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "host/frontend/host_keys.h"
 #include "host/frontend/screen_state.h"
 #include "host/typing.h"
 
@@ -14,8 +19,21 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int ScanCodeCount = 128;
 
+// How far one host arrow key moves joystick A: a part of its travel, less
+// with Shift for the last touches on the crosshairs.
+constexpr double StickStep = 1.0 / 20;
+constexpr double FineStickStep = 1.0 / 200;
+// How long a host key holds a joystick button down: longer than a pass of
+// either program's loop, shorter than the pauses between trimscope's phases,
+// so that one press ends one phase.
+constexpr auto HostButtonPress = std::chrono::milliseconds(300);
+// A terminal reports a held key as the same key again and again, the first
+// repeat within this time.
+constexpr auto TerminalRepeatDelay = std::chrono::milliseconds(700);
+
 // The platform's input, applied to the machine as it arrives; the pointer
-// waits for the sticks, which it may stand in for.
+// waits for the sticks, which it may stand in for.  The host's keys are
+// taken out first; after the program's end keys only end the wait.
 class MachineInput final : public HostInput {
  public:
   // The machine that input goes to until the next call.
@@ -23,12 +41,21 @@ class MachineInput final : public HostInput {
 
   void KeyDown(uint8_t code) override {
     if (code >= ScanCodeCount) return;
+    if (hostKeys_.KeyDown(code, held_[ScanCtrl] > 0, Shifted(), events_)) return;
+    if (ended_) {
+      // A modifier alone is no key press, only what may start one.
+      if (held_[code] == 0 && !IsModifier(code)) keyAfterEnd_ = true;
+      ++held_[code];
+      return;
+    }
     ++held_[code];
     machine_->Keys().KeyDown(code);
   }
   void KeyUp(uint8_t code) override {
-    if (code >= ScanCodeCount || held_[code] == 0) return;
-    if (--held_[code] == 0) machine_->Keys().KeyUp(code);
+    if (code >= ScanCodeCount) return;
+    if (hostKeys_.KeyUp(code)) return;
+    if (held_[code] == 0) return;
+    if (--held_[code] == 0 && !ended_) machine_->Keys().KeyUp(code);
   }
   void ReleaseKeys() override {
     for (int code = 0; code < ScanCodeCount; ++code) {
@@ -37,70 +64,237 @@ class MachineInput final : public HostInput {
       KeyUp(static_cast<uint8_t>(code));
     }
   }
-  void Type(const KeyCombo& combo) override { TypeCombo(*machine_, combo); }
+  void Type(const KeyCombo& combo) override {
+    const Clock::time_point now = Clock::now();
+    const bool repeat = now - lastTypedAt_ < TerminalRepeatDelay && lastTyped_.key == combo.key &&
+                        lastTyped_.modifiers == combo.modifiers;
+    lastTyped_ = combo;
+    lastTypedAt_ = now;
+    bool ctrl = false;
+    bool shift = false;
+    for (uint8_t modifier : combo.modifiers) {
+      ctrl = ctrl || modifier == ScanCtrl;
+      shift = shift || modifier == ScanLeftShift;
+    }
+    if (hostKeys_.KeyDown(combo.key, ctrl, shift, events_)) {
+      hostKeys_.KeyUp(combo.key);
+      return;
+    }
+    if (ended_) {
+      if (!repeat) keyAfterEnd_ = true;
+      return;
+    }
+    TypeCombo(*machine_, combo);
+  }
   void Pointer(double x, double y, bool left, bool right) override {
     pointer_ = {x, y, left, right};
     pointerMoved_ = true;
   }
   void Quit() override { quit_ = true; }
 
-  // The program has ended: keys still held stay down in no one's PC.
-  void ForgetKeys() { held_ = {}; }
-  bool QuitRequested() const { return quit_; }
-  // Moves joystick A to the pointer if it moved since the last call.
-  void ApplyPointer(emu::GamePort& port) {
-    if (!pointerMoved_) return;
-    pointerMoved_ = false;
-    ApplyMouseStick(port, pointer_.x, pointer_.y, pointer_.left, pointer_.right);
+  // The program has ended: keys still held stay down in no one's PC, and
+  // from now on a key pressed (not one of the host's) ends the wait for one.
+  void End() {
+    ended_ = true;
+    keyAfterEnd_ = false;
   }
+  bool KeyAfterEnd() const { return keyAfterEnd_; }
+  bool QuitRequested() const { return quit_; }
+  bool HostKeysActive() const { return hostKeys_.Active(); }
+  // The host keys pressed since the last call.
+  std::vector<HostKeyEvent> TakeHostKeys() { return std::exchange(events_, {}); }
 
- private:
+  // The pointer's place and buttons, which the host keys move too.
   struct PointerState {
-    double x = 0;
-    double y = 0;
+    double x = CentreFraction;
+    double y = CentreFraction;
     bool left = false;
     bool right = false;
   };
+  // The pointer if it moved since the last call.
+  std::optional<PointerState> TakePointer() {
+    if (!pointerMoved_) return std::nullopt;
+    pointerMoved_ = false;
+    return pointer_;
+  }
+
+ private:
+  bool Shifted() const { return held_[ScanLeftShift] > 0 || held_[RightShiftScanCode] > 0; }
+  static constexpr uint8_t RightShiftScanCode = 0x36;
 
   emu::Machine* machine_ = nullptr;
   std::array<int, ScanCodeCount> held_{};
+  HostKeys hostKeys_;
+  std::vector<HostKeyEvent> events_;
   PointerState pointer_;
   bool pointerMoved_ = false;
+  KeyCombo lastTyped_{};
+  Clock::time_point lastTypedAt_{};
+  bool ended_ = false;
+  bool keyAfterEnd_ = false;
   bool quit_ = false;
+};
+
+// Joystick A as the host keys hold it: a place that arrows move and buttons
+// that a key holds down for a moment.  It starts where the mouse last was.
+class KeyStick {
+ public:
+  void Follow(const MachineInput::PointerState& pointer) { x_ = pointer.x, y_ = pointer.y; }
+
+  // Applies a host key; false for keys that are not the stick's.
+  bool Take(const HostKeyEvent& event, Clock::time_point now) {
+    const double step = event.fine ? FineStickStep : StickStep;
+    switch (event.command) {
+      case HostCommand::StickLeft:
+        x_ = std::max(0.0, x_ - step);
+        break;
+      case HostCommand::StickRight:
+        x_ = std::min(1.0, x_ + step);
+        break;
+      case HostCommand::StickUp:
+        y_ = std::max(0.0, y_ - step);
+        break;
+      case HostCommand::StickDown:
+        y_ = std::min(1.0, y_ + step);
+        break;
+      case HostCommand::StickCentre:
+        x_ = y_ = CentreFraction;
+        break;
+      case HostCommand::Button1:
+        releaseAt_[0] = now + HostButtonPress;
+        break;
+      case HostCommand::Button2:
+        releaseAt_[1] = now + HostButtonPress;
+        break;
+      default:
+        return false;
+    }
+    touched_ = true;
+    return true;
+  }
+
+  // Sets joystick A while the keys hold it or have just let go of it.
+  // mouseLeft and mouseRight: the mouse's buttons, held as well.
+  void Apply(emu::GamePort& port, Clock::time_point now, bool mouseLeft, bool mouseRight) {
+    const bool pressed[2] = {now < releaseAt_[0], now < releaseAt_[1]};
+    const bool holding = pressed[0] || pressed[1];
+    if (!touched_ && !holding && !wasHolding_) return;
+    touched_ = false;
+    wasHolding_ = holding;
+    ApplyMouseStick(port, x_, y_, pressed[0] || mouseLeft, pressed[1] || mouseRight);
+  }
+
+ private:
+  double x_ = CentreFraction;
+  double y_ = CentreFraction;
+  std::array<Clock::time_point, HostStickButtons> releaseAt_{};
+  bool touched_ = false;
+  bool wasHolding_ = false;
 };
 
 class FrontEndCore final : public FrontEnd {
  public:
   FrontEndCore(std::unique_ptr<Platform> platform, std::unique_ptr<StickDriver> sticks,
-               std::unique_ptr<Sound> sound)
+               std::unique_ptr<Sound> sound, CoreSettings settings)
       : platform_(std::move(platform)),
         cadence_(platform_->DrawCadence()),
         sticks_(std::move(sticks)),
-        sound_(std::move(sound)) {}
+        sound_(std::move(sound)),
+        settings_(std::move(settings)),
+        muted_(settings_.muted) {}
 
   void Sync(emu::Machine& machine) override {
     input_.Attach(machine);
     platform_->TakeInput(input_);
-    sticks_->Update(machine.Port());
-    if (sticks_->MouseDrivesA()) input_.ApplyPointer(machine.Port());
-    if (sound_) sound_->Set(machine.Clock().SpeakerOn(), machine.Clock().SpeakerHz());
-    if (platform_->TakeRedrawRequest()) drawAgain_ = true;
     const Clock::time_point now = Clock::now();
+    sticks_->Update(machine.Port());
+    MoveStickA(machine.Port(), now);
+    ShowHostKeys();
+    if (sound_) {
+      sound_->Set(machine.Clock().SpeakerOn() && !muted_, machine.Clock().SpeakerHz());
+    }
+    if (platform_->TakeRedrawRequest()) drawAgain_ = true;
     if (drawAgain_ || now - lastDrawAt_ >= cadence_.interval) Look(machine, now);
   }
 
   bool QuitRequested() const override { return input_.QuitRequested(); }
 
+  void KeepLastScreen(emu::Machine& machine, int exitStatus) override {
+    input_.Attach(machine);
+    if (sound_) sound_->Set(false, 0);
+    input_.End();
+    ShowLine(EndedLine(settings_.programName, exitStatus));
+    drawAgain_ = true;
+    Look(machine, Clock::now());
+    while (!input_.KeyAfterEnd() && !input_.QuitRequested()) {
+      platform_->WaitForInput(EndPollInterval);
+      platform_->TakeInput(input_);
+      for (const HostKeyEvent& event : input_.TakeHostKeys()) {
+        if (event.command == HostCommand::Quit) input_.Quit();
+        LookOver(event.command);
+      }
+      if (platform_->TakeRedrawRequest()) {
+        drawAgain_ = true;
+        Look(machine, Clock::now());
+      }
+    }
+  }
+
   void Finish(emu::Machine& machine) override {
     input_.Attach(machine);
     if (sound_) sound_->Set(false, 0);
-    input_.ForgetKeys();
+    input_.End();
     drawAgain_ = true;
     Look(machine, Clock::now());
     platform_->Finish(machine.Display());
   }
 
  private:
+  static constexpr auto EndPollInterval = std::chrono::milliseconds(10);
+
+  // Joystick A follows the mouse where it stands in, and the host keys.
+  void MoveStickA(emu::GamePort& port, Clock::time_point now) {
+    const std::optional<MachineInput::PointerState> pointer = input_.TakePointer();
+    if (pointer) {
+      mouse_ = *pointer;
+      keyStick_.Follow(mouse_);
+    }
+    if (pointer && sticks_->MouseDrivesA()) {
+      ApplyMouseStick(port, mouse_.x, mouse_.y, mouse_.left, mouse_.right);
+    }
+    for (const HostKeyEvent& event : input_.TakeHostKeys()) {
+      if (keyStick_.Take(event, now)) continue;
+      switch (event.command) {
+        case HostCommand::Mute:
+          muted_ = !muted_;
+          break;
+        case HostCommand::Quit:
+          input_.Quit();
+          break;
+        default:
+          LookOver(event.command);
+          break;
+      }
+    }
+    if (settings_.keysDriveA) {
+      const bool mouseButtons = sticks_->MouseDrivesA();
+      keyStick_.Apply(port, now, mouseButtons && mouse_.left, mouseButtons && mouse_.right);
+    }
+  }
+
+  void LookOver(HostCommand command) {
+    if (command == HostCommand::LookUp) platform_->Look(-1);
+    if (command == HostCommand::LookDown) platform_->Look(1);
+    if (command == HostCommand::Follow) platform_->Look(0);
+  }
+
+  void ShowHostKeys() { ShowLine(HostKeysLine(input_.HostKeysActive(), muted_)); }
+  void ShowLine(const std::string& line) {
+    if (line == hostLine_) return;
+    hostLine_ = line;
+    platform_->ShowHostLine(line);
+  }
+
   void Look(const emu::Machine& machine, Clock::time_point now) {
     const ScreenState state = StateOf(machine, cadence_.showsBlinkPhase);
     if (drawn_ && state == last_ && !drawAgain_) return;
@@ -119,7 +313,12 @@ class FrontEndCore final : public FrontEnd {
   std::unique_ptr<StickDriver> sticks_;
   // The sound and the sticks go before the platform they may belong to.
   std::unique_ptr<Sound> sound_;
+  const CoreSettings settings_;
   MachineInput input_;
+  MachineInput::PointerState mouse_;
+  KeyStick keyStick_;
+  bool muted_;
+  std::string hostLine_;
   ScreenState last_;
   Clock::time_point lastDrawAt_{};
   bool drawn_ = false;
@@ -130,8 +329,9 @@ class FrontEndCore final : public FrontEnd {
 
 std::unique_ptr<FrontEnd> MakeFrontEnd(std::unique_ptr<Platform> platform,
                                        std::unique_ptr<StickDriver> sticks,
-                                       std::unique_ptr<Sound> sound) {
-  return std::make_unique<FrontEndCore>(std::move(platform), std::move(sticks), std::move(sound));
+                                       std::unique_ptr<Sound> sound, CoreSettings settings) {
+  return std::make_unique<FrontEndCore>(std::move(platform), std::move(sticks), std::move(sound),
+                                        std::move(settings));
 }
 
 }  // namespace host

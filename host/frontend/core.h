@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/frontend.h"
 #include "host/frontend/platform.h"
@@ -14,9 +15,17 @@
 
 namespace host {
 
+struct CoreSettings {
+  // Named in the host's lines.
+  std::string programName;
+  // The host keys may move joystick A (not when the run has no sticks).
+  bool keysDriveA = true;
+  bool muted = false;
+};
+
 // sound may be null (no audio device).
 std::unique_ptr<FrontEnd> MakeFrontEnd(std::unique_ptr<Platform> platform,
                                        std::unique_ptr<StickDriver> sticks,
-                                       std::unique_ptr<Sound> sound);
+                                       std::unique_ptr<Sound> sound, CoreSettings settings = {});
 
 }  // namespace host

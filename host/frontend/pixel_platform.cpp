@@ -11,6 +11,7 @@ class PixelPlatform final : public Platform {
   Cadence DrawCadence() const override { return Cadence{screen_->FrameInterval(), true}; }
   void TakeInput(HostInput& input) override { screen_->TakeInput(input); }
   bool TakeRedrawRequest() override { return screen_->TakeRedrawRequest(); }
+  void ShowHostLine(const std::string& line) override { screen_->ShowHostLine(line); }
 
   void Draw(const emu::Video& video, BlinkPhase phase, bool changed, bool again) override {
     // Blinking alone does not draw the screen again.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "host/frontend/frame.h"
 #include "host/frontend/host_input.h"
@@ -21,6 +22,8 @@ class PixelScreen {
   virtual bool TakeRedrawRequest() = 0;
   // Puts frame out; the first call shows the screen (sized to it).
   virtual void Show(const Frame& frame) = 0;
+  // The host's line (Platform::ShowHostLine), for a window its title.
+  virtual void ShowHostLine(const std::string&) {}
 };
 
 // The Platform for a PixelScreen: draws the screen into a frame, only the

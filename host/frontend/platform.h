@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <thread>
 
 #include "emu/video/video.h"
 #include "host/frontend/frame.h"
@@ -33,6 +35,18 @@ class Platform {
   // the last Draw, the first included; again: the platform's whole picture
   // is to be put out anew, even where it shows the same.
   virtual void Draw(const emu::Video& video, BlinkPhase phase, bool changed, bool again) = 0;
+  // The host's line for the person: its keys, or that the program has
+  // ended.  Shown where the platform has room for it (a window's title, the
+  // terminal's last row) until the next call.
+  virtual void ShowHostLine(const std::string&) {}
+  // The host keys that look over a screen the platform cannot show whole:
+  // up (-1) or down (+1) by a part of it, or 0 to follow what changes again.
+  virtual void Look(int) {}
+  // Waits up to timeout for the person to do something, after the program
+  // has ended.
+  virtual void WaitForInput(std::chrono::milliseconds timeout) {
+    std::this_thread::sleep_for(timeout);
+  }
   // The program has ended: the last screen has been drawn; give back what
   // was taken over.
   virtual void Finish(const emu::Video&) {}

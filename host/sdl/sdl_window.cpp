@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "host/frontend/geometry.h"
 #include "host/sdl/sdl_keys.h"
@@ -18,7 +20,8 @@ constexpr int UsableMarginPercent = 90;
 
 class SdlWindow final : public PixelScreen {
  public:
-  SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  SdlWindow(SDL_Window* window, SDL_Renderer* renderer, std::string programName)
+      : window_(window), renderer_(renderer), programName_(std::move(programName)) {}
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -78,6 +81,11 @@ class SdlWindow final : public PixelScreen {
     const bool requested = redraw_;
     redraw_ = false;
     return requested;
+  }
+
+  // The title is where a window's user looks for what the host offers.
+  void ShowHostLine(const std::string& line) override {
+    SDL_SetWindowTitle(window_, (programName_ + " - " + line).c_str());
   }
 
   void Show(const Frame& frame) override {
@@ -158,6 +166,7 @@ class SdlWindow final : public PixelScreen {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  std::string programName_;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0;  // of the picture shown
   int height_ = 0;
@@ -208,7 +217,7 @@ std::unique_ptr<PixelScreen> OpenSdlWindow(const std::string& programName, std::
     return nullptr;
   }
   SDL_StopTextInput();
-  return std::make_unique<SdlWindow>(window, renderer);
+  return std::make_unique<SdlWindow>(window, renderer, programName);
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "emu/video/font.h"
 #include "emu/video/text_cells.h"
@@ -83,124 +84,207 @@ TermCell TextCell(const emu::Video& video, const emu::VideoMode& mode, int row, 
   return cell;
 }
 
-void SetArea(TermView& view, int columns, int rows) {
-  view.screenLeft = 0;
-  view.screenTop = 0;
-  view.screenColumns = columns;
-  view.screenRows = rows;
-}
-
-void DrawText(const emu::Video& video, const emu::VideoMode& mode, TermView& view, int columns,
-              int rows) {
-  SetArea(view, columns, rows);
-  for (int row = 0; row < rows; ++row) {
-    const int source = rows >= mode.rows ? row : row * mode.rows / rows;
-    if (source >= mode.rows) continue;
-    for (int column = 0; column < columns; ++column) {
-      const int sourceColumn = columns >= mode.columns ? column : column * mode.columns / columns;
-      if (sourceColumn >= mode.columns) continue;
-      view.At(row, column) = TextCell(video, mode, source, sourceColumn);
+// One row of the PC's screen as terminal cells, one a character cell.
+void PcRow(const emu::Video& video, const emu::VideoMode& mode, int row,
+           std::vector<TermCell>& cells) {
+  cells.assign(mode.columns, TermCell{});
+  for (int column = 0; column < mode.columns; ++column) {
+    TermCell& cell = cells[column];
+    if (!mode.graphics) {
+      cell = TextCell(video, mode, row, column);
+      continue;
+    }
+    const emu::GraphicsCell read = video.ReadGraphicsCell(row, column);
+    cell.background = video.PaletteColour(0);
+    if (read.kind == emu::GraphicsCell::Character) {
+      cell.character = Printable(read.character);
+      cell.foreground = video.PaletteColour(read.colour);
+    } else if (read.kind == emu::GraphicsCell::Unrecognised) {
+      const int x0 = column * mode.cellWidth;
+      const int y0 = row * mode.cellHeight;
+      cell = BrailleCell(video, x0, std::min<int>(x0 + mode.cellWidth, mode.width), y0,
+                         std::min<int>(y0 + mode.cellHeight, mode.height));
     }
   }
 }
 
-void DrawBraille(const emu::Video& video, const emu::VideoMode& mode, TermView& view, int columns,
-                 int rows) {
-  SetArea(view, columns, rows);
-  for (int row = 0; row < rows; ++row) {
-    const int y0 = row * mode.height / rows;
-    const int y1 = std::max(y0 + 1, (row + 1) * mode.height / rows);
-    for (int column = 0; column < columns; ++column) {
-      const int x0 = column * mode.width / columns;
-      const int x1 = std::max(x0 + 1, (column + 1) * mode.width / columns);
-      view.At(row, column) =
-          BrailleCell(video, x0, std::min<int>(x1, mode.width), y0, std::min<int>(y1, mode.height));
+// The rows to show when only room of them fit: a row that repeats the one
+// above it (a blank row under a blank one, the sides of a box) shows
+// nothing new, so such rows go first, from the longest runs, the lowest of
+// equal ones.  All rows when they fit; more than room when every row
+// differs from the one above.
+std::vector<int> RowsThatFit(const std::vector<std::vector<TermCell>>& rows, int room) {
+  struct Run {
+    int start;
+    int length;
+    int kept;
+  };
+  std::vector<Run> runs;
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    if (!runs.empty() && rows[row] == rows[row - 1]) {
+      ++runs.back().length;
+      ++runs.back().kept;
+    } else {
+      runs.push_back(Run{row, 1, 1});
     }
   }
+  for (int excess = static_cast<int>(rows.size()) - room; excess > 0; --excess) {
+    Run* longest = nullptr;
+    for (Run& run : runs) {
+      if (run.kept > 1 && (longest == nullptr || run.kept >= longest->kept)) longest = &run;
+    }
+    if (longest == nullptr) break;
+    --longest->kept;
+  }
+  std::vector<int> kept;
+  for (const Run& run : runs) {
+    for (int i = 0; i < run.kept; ++i) kept.push_back(run.start + i);
+  }
+  return kept;
 }
 
-void DrawGraphicsCells(const emu::Video& video, const emu::VideoMode& mode, TermView& view) {
-  SetArea(view, mode.columns, mode.rows);
-  for (int row = 0; row < mode.rows; ++row) {
-    for (int column = 0; column < mode.columns; ++column) {
-      const emu::GraphicsCell read = video.ReadGraphicsCell(row, column);
-      TermCell& cell = view.At(row, column);
-      cell.background = video.PaletteColour(0);
-      if (read.kind == emu::GraphicsCell::Character) {
-        cell.character = Printable(read.character);
-        cell.foreground = video.PaletteColour(read.colour);
-      } else if (read.kind == emu::GraphicsCell::Unrecognised) {
-        const int x0 = column * mode.cellWidth;
-        const int y0 = row * mode.cellHeight;
-        cell = BrailleCell(video, x0, std::min<int>(x0 + mode.cellWidth, mode.width), y0,
-                           std::min<int>(y0 + mode.cellHeight, mode.height));
-      }
+// The first of kept to show in room rows: where the person looked, or so
+// that the rows that changed since the last picture are shown, the top
+// ones first.
+int FirstShown(const std::vector<std::vector<TermCell>>& rows, const std::vector<int>& kept,
+               int room, ViewFollow& follow) {
+  const int last = static_cast<int>(kept.size()) - room;
+  if (follow.lookSteps != 0) {
+    follow.following = false;
+    follow.first += follow.lookSteps * std::max(room / 2, 1);
+    follow.lookSteps = 0;
+  } else if (follow.lastRows.size() != rows.size()) {
+    follow.first = 0;
+  } else if (follow.following) {
+    int top = -1;
+    int bottom = -1;
+    for (int i = 0; i < static_cast<int>(kept.size()); ++i) {
+      if (rows[kept[i]] == follow.lastRows[kept[i]]) continue;
+      if (top < 0) top = i;
+      bottom = i;
+    }
+    if (top >= 0) {
+      if (bottom >= follow.first + room) follow.first = bottom - room + 1;
+      if (top < follow.first) follow.first = top;
     }
   }
+  follow.first = std::clamp(follow.first, 0, last);
+  return follow.first;
 }
 
-void DrawMessage(TermView& view, const std::string& message) {
+// The host's line on the last row, in reverse video.
+void DrawHostLine(TermView& view, const std::string& hostLine, const std::string& note) {
+  std::string text = hostLine;
+  if (!note.empty()) {
+    const std::string both = hostLine + " | " + note;
+    if (static_cast<int>(both.size()) <= view.columns) text = both;
+  }
   const int row = view.rows - 1;
   for (int column = 0; column < view.columns; ++column) {
     TermCell& cell = view.At(row, column);
     cell = TermCell{};
     cell.inverse = true;
-    cell.character = column < static_cast<int>(message.size())
-                         ? static_cast<char32_t>(static_cast<unsigned char>(message[column]))
+    cell.character = column < static_cast<int>(text.size())
+                         ? static_cast<char32_t>(static_cast<unsigned char>(text[column]))
                          : U' ';
   }
 }
 
-std::string TooSmallMessage(TerminalSize size, int columns, int rows) {
-  return "terminal " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
-         " is smaller than the PC screen's " + std::to_string(columns) + "x" +
-         std::to_string(rows) + ": scaled view (Ctrl+] leaves)";
+// Words of text filled into lines of at most width characters.
+std::vector<std::string> Wrapped(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (static_cast<int>(word.size()) > width) {
+      if (!line.empty()) lines.push_back(std::exchange(line, {}));
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(std::exchange(line, {}));
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Instead of a screen with letters cut off: the size that it needs.
+void DrawSizeNote(TermView& view, int columns, const std::string& hostLine) {
+  const std::string note = "The PC's screen is " + std::to_string(columns) +
+                           " columns wide and this terminal " + std::to_string(view.columns) +
+                           ": make it at least " + std::to_string(columns) +
+                           " columns wide to see the screen.";
+  std::vector<std::string> lines = Wrapped(note, view.columns);
+  lines.emplace_back();
+  for (const std::string& line : Wrapped(hostLine, view.columns)) lines.push_back(line);
+  for (int row = 0; row < view.rows && row < static_cast<int>(lines.size()); ++row) {
+    for (int column = 0; column < static_cast<int>(lines[row].size()); ++column) {
+      view.At(row, column).character = static_cast<unsigned char>(lines[row][column]);
+    }
+  }
 }
 
 }  // namespace
 
-void BuildView(const emu::Video& video, TerminalSize size, TermView& view) {
+void ViewFollow::Look(int direction) {
+  if (direction == 0) {
+    following = true;
+    lookSteps = 0;
+  } else {
+    lookSteps += direction;
+  }
+}
+
+void BuildView(const emu::Video& video, TerminalSize size, const std::string& hostLine,
+               ViewFollow& follow, TermView& view) {
   const emu::VideoMode& mode = video.Mode();
-  // The view is never larger than the picture needs (the braille picture
-  // of a graphics mode, or the text grid, and a row for a message),
+  // The view is never larger than the screen's grid and the host's row,
   // whatever size the terminal claims.
-  const int neededColumns =
-      mode.graphics
-          ? std::max<int>((mode.width + BrailleColumns - 1) / BrailleColumns, mode.columns)
-          : mode.columns;
-  const int neededRows =
-      mode.graphics ? std::max<int>((mode.height + BrailleRows - 1) / BrailleRows, mode.rows)
-                    : mode.rows + 1;
-  view.columns = std::clamp(size.columns, 1, neededColumns);
-  view.rows = std::clamp(size.rows, 1, neededRows);
+  view.columns = std::clamp(size.columns, 1, static_cast<int>(mode.columns));
+  view.rows = std::clamp(size.rows, 1, mode.rows + 1);
   view.cells.assign(static_cast<size_t>(view.columns) * view.rows, TermCell{});
+  view.sourceRows.assign(view.rows, -1);
   view.cursorShown = false;
-  const bool gridFits = view.columns >= mode.columns && view.rows >= mode.rows;
-  // Below the grid's size one row is left for the message.
-  const int scaledRows = std::max(view.rows - 1, 1);
-  if (!mode.graphics) {
-    if (gridFits) {
-      DrawText(video, mode, view, mode.columns, mode.rows);
-      view.cursorShown = video.CursorVisible();
-      view.cursorRow = video.CursorRow();
-      view.cursorColumn = video.CursorColumn();
-    } else {
-      DrawText(video, mode, view, std::min<int>(view.columns, mode.columns),
-               std::min(scaledRows, static_cast<int>(mode.rows)));
-      if (view.rows > 1) DrawMessage(view, TooSmallMessage(size, mode.columns, mode.rows));
-    }
+  view.screenColumns = mode.columns;
+  view.screenRows = mode.rows;
+  if (size.columns < mode.columns) {
+    DrawSizeNote(view, mode.columns, hostLine);
+    follow.lastRows.clear();
     return;
   }
-  const int fullColumns = (mode.width + BrailleColumns - 1) / BrailleColumns;
-  const int fullRows = (mode.height + BrailleRows - 1) / BrailleRows;
-  if (view.columns >= fullColumns && view.rows >= fullRows) {
-    DrawBraille(video, mode, view, fullColumns, fullRows);
-  } else if (gridFits) {
-    DrawGraphicsCells(video, mode, view);
-  } else {
-    DrawBraille(video, mode, view, view.columns, scaledRows);
-    if (view.rows > 1) DrawMessage(view, TooSmallMessage(size, mode.columns, mode.rows));
+  std::vector<std::vector<TermCell>> rows(mode.rows);
+  for (int row = 0; row < mode.rows; ++row) PcRow(video, mode, row, rows[row]);
+  const bool hostRow = view.rows > 1;
+  const int room = hostRow ? view.rows - 1 : 1;
+  const std::vector<int> kept = RowsThatFit(rows, room);
+  const int shown = std::min(room, static_cast<int>(kept.size()));
+  int first = 0;
+  std::string note;
+  if (static_cast<int>(kept.size()) > room) {
+    first = FirstShown(rows, kept, room, follow);
+    note = "rows " + std::to_string(kept[first] + 1) + "-" +
+           std::to_string(kept[first + shown - 1] + 1) + "/" + std::to_string(mode.rows) +
+           (follow.following ? " PgUp PgDn" : " f follows");
   }
+  for (int i = 0; i < shown; ++i) {
+    const int source = kept[first + i];
+    view.sourceRows[i] = source;
+    std::copy(rows[source].begin(), rows[source].end(), view.cells.begin() + i * view.columns);
+    if (!mode.graphics && video.CursorVisible() && source == video.CursorRow()) {
+      view.cursorShown = true;
+      view.cursorRow = i;
+      view.cursorColumn = video.CursorColumn();
+    }
+  }
+  follow.lastRows = std::move(rows);
+  if (hostRow) DrawHostLine(view, hostLine, note);
 }
 
 std::string ViewRowText(const TermView& view, int row) {
@@ -209,6 +293,23 @@ std::string ViewRowText(const TermView& view, int row) {
     AppendUtf8(text, view.At(row, column).character);
   }
   return text;
+}
+
+}  // namespace host
+
+namespace host {
+
+std::vector<std::string> ScreenLines(const emu::Video& video) {
+  const emu::VideoMode& mode = video.Mode();
+  std::vector<std::string> lines;
+  std::vector<TermCell> cells;
+  for (int row = 0; row < mode.rows; ++row) {
+    PcRow(video, mode, row, cells);
+    std::string line;
+    for (const TermCell& cell : cells) AppendUtf8(line, cell.character);
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 }  // namespace host

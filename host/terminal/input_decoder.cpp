@@ -4,8 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "host/terminal/terminal_frontend.h"
-
 namespace host {
 
 namespace {
@@ -107,6 +105,8 @@ std::optional<TerminalInput> ByteKey(unsigned char byte, int modifiers) {
     const char letter = static_cast<char>('a' + byte - 1);
     return KeyInput(std::string_view(&letter, 1), modifiers | CtrlBit);
   }
+  // Ctrl+] starts the host's keys, which the core takes.
+  if (byte == 0x1D) return KeyInput("]", modifiers | CtrlBit);
   if (byte == 0x1E) return KeyInput("6", modifiers | CtrlBit);
   if (byte == 0x1F) return KeyInput("-", modifiers | CtrlBit);
   if (byte > ' ' && byte < Delete) {
@@ -149,12 +149,6 @@ void InputDecoder::Flush(std::vector<TerminalInput>& out) {
 
 size_t InputDecoder::DecodeOne(std::vector<TerminalInput>& out, bool final) {
   const unsigned char first = static_cast<unsigned char>(buffer_[0]);
-  if (first == static_cast<unsigned char>(HostQuitByte)) {
-    TerminalInput input;
-    input.kind = TerminalInput::HostQuit;
-    out.push_back(input);
-    return 1;
-  }
   if (first == static_cast<unsigned char>(Escape)) {
     if (buffer_.size() < 2) return 0;
     const char second = buffer_[1];

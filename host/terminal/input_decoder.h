@@ -18,7 +18,7 @@
 namespace host {
 
 struct TerminalInput {
-  enum Kind { Key, Mouse, HostQuit } kind = Key;
+  enum Kind { Key, Mouse } kind = Key;
   KeyCombo key{};  // Key: the PC key and the modifiers held around it
   int column = 0;  // Mouse: the 1-based cell under the pointer
   int row = 0;

@@ -1,9 +1,11 @@
 #include "host/terminal/terminal_frontend.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "host/terminal/cell_view.h"
 #include "host/terminal/input_decoder.h"
@@ -23,14 +25,10 @@ constexpr auto EscapeWait = std::chrono::milliseconds(25);
 
 // The text screen as plain lines, trailing blanks and blank rows dropped.
 std::string FinalText(const emu::Video& video) {
-  const emu::VideoMode& mode = video.Mode();
-  if (mode.graphics) return {};
-  TermView view;
-  BuildView(video, TerminalSize{mode.columns, mode.rows}, view);
+  if (video.Mode().graphics) return {};
   std::string text;
   std::string pendingRows;
-  for (int row = 0; row < view.rows; ++row) {
-    std::string line = ViewRowText(view, row);
+  for (std::string line : ScreenLines(video)) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     pendingRows += line + "\n";
     if (!line.empty()) {
@@ -63,9 +61,6 @@ class Terminal final : public Platform {
     }
     for (const TerminalInput& in : inputs_) {
       switch (in.kind) {
-        case TerminalInput::HostQuit:
-          input.Quit();
-          break;
         case TerminalInput::Key:
           // A terminal reports keys, not their release.
           input.Type(in.key);
@@ -77,11 +72,32 @@ class Terminal final : public Platform {
     }
   }
 
-  bool TakeRedrawRequest() override { return tty_.Resized(); }
+  bool TakeRedrawRequest() override {
+    const bool resized = tty_.Resized();
+    if (resized) wholeAgain_ = true;
+    return resized || std::exchange(lineChanged_, false);
+  }
 
-  void Draw(const emu::Video& video, BlinkPhase, bool, bool again) override {
-    if (again) shown_ = TermView{};
-    BuildView(video, tty_.Size(), next_);
+  void ShowHostLine(const std::string& line) override {
+    hostLine_ = line;
+    lineChanged_ = true;
+  }
+
+  void Look(int direction) override {
+    follow_.Look(direction);
+    lineChanged_ = true;
+  }
+
+  void WaitForInput(std::chrono::milliseconds timeout) override {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    ::poll(&input, 1, static_cast<int>(timeout.count()));
+  }
+
+  void Draw(const emu::Video& video, BlinkPhase, bool, bool) override {
+    // Only a resize loses what the terminal shows; the host's line and the
+    // rows shown change only the cells that differ.
+    if (std::exchange(wholeAgain_, false)) shown_ = TermView{};
+    BuildView(video, tty_.Size(), hostLine_, follow_, next_);
     const std::string update = UpdateSequence(shown_, next_, depth_);
     if (!update.empty()) tty_.Write(update);
     std::swap(shown_, next_);
@@ -99,12 +115,17 @@ class Terminal final : public Platform {
   }
 
  private:
-  // The mouse's cell as a fraction of the emulated screen where it is shown.
-  void ReportPointer(HostInput& input, const TerminalInput& mouse) const {
+  // The mouse's cell as a fraction of the emulated screen; a row that shows
+  // no row of the screen (the host's line) keeps the pointer's height.
+  void ReportPointer(HostInput& input, const TerminalInput& mouse) {
     if (shown_.screenColumns <= 0 || shown_.screenRows <= 0) return;
-    const double x = (mouse.column - 1 - shown_.screenLeft + 0.5) / shown_.screenColumns;
-    const double y = (mouse.row - 1 - shown_.screenTop + 0.5) / shown_.screenRows;
-    input.Pointer(x, y, mouse.left, mouse.right);
+    const int row = mouse.row - 1;
+    if (row >= 0 && row < static_cast<int>(shown_.sourceRows.size()) &&
+        shown_.sourceRows[row] >= 0) {
+      pointerY_ = (shown_.sourceRows[row] + 0.5) / shown_.screenRows;
+    }
+    const double x = (mouse.column - 1 + 0.5) / shown_.screenColumns;
+    input.Pointer(x, pointerY_, mouse.left, mouse.right);
   }
 
   Tty tty_;
@@ -113,6 +134,11 @@ class Terminal final : public Platform {
   ColourDepth depth_ = ColourDepth::Sixteen;
   TermView shown_;
   TermView next_;
+  ViewFollow follow_;
+  std::string hostLine_;
+  bool lineChanged_ = false;
+  bool wholeAgain_ = false;
+  double pointerY_ = 0.5;
   Clock::time_point lastInputAt_{};
 };
 

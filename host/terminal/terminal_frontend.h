@@ -1,7 +1,7 @@
-// The terminal platform: text modes as characters in their colours, graphics
-// modes in braille cells, the keyboard from the terminal's input, the mouse
-// (terminal mouse reporting) as the stand-in joystick.  Ctrl+] leaves through
-// the host.  The terminal is restored on every way out of the process.
+// The terminal platform: the PC's screen cell for cell (cell_view.h) with the
+// host's line on the last row, the keyboard from the terminal's input, the
+// mouse (terminal mouse reporting) as the stand-in joystick.  The terminal is
+// restored on every way out of the process.
 #pragma once
 
 #include <memory>
@@ -10,10 +10,6 @@
 #include "host/frontend/platform.h"
 
 namespace host {
-
-// The byte the host key sends: Ctrl+] (group separator), which neither PC
-// program needs.
-constexpr char HostQuitByte = 0x1D;
 
 bool StandardOutputIsTerminal();
 

@@ -30,20 +30,21 @@ TEST(Bounds, TheTerminalViewIsNoLargerThanThePicture) {
     uint8_t mode;
     TerminalSize fitting;  // the view's size on a terminal at least this large
   };
-  // Text: the grid and a row for a message; graphics: braille dots, two by
-  // four pixels a cell.
-  const Case cases[] = {{0x03, {80, 26}}, {0x01, {40, 26}}, {0x12, {320, 120}}, {0x13, {160, 50}}};
+  // The grid of character cells and a row for the host's line.
+  const Case cases[] = {{0x03, {80, 26}}, {0x01, {40, 26}}, {0x12, {80, 31}}, {0x13, {40, 26}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     emu::Machine machine(*emu::FindMachineModel("vga"));
     ASSERT_TRUE(PrepareStartScreen(machine, c.mode, 0x1F, "bounds"));
     TermView fitting;
-    BuildView(machine.Display(), c.fitting, fitting);
+    ViewFollow follow;
+    BuildView(machine.Display(), c.fitting, "host", follow, fitting);
     for (const TerminalSize claimed : {TerminalSize{5000, 5000}, TerminalSize{65535, 65535},
                                        TerminalSize{c.fitting.columns + 1, 65535}}) {
       const int status = RunUnderMemoryLimit([&] {
         TermView view;
-        BuildView(machine.Display(), claimed, view);
+        ViewFollow sameFollow;
+        BuildView(machine.Display(), claimed, "host", sameFollow, view);
         if (view.columns != fitting.columns || view.rows != fitting.rows) return 1;
         return view.cells == fitting.cells ? 0 : 2;
       });
