@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/run_executable.h"
 
@@ -38,17 +40,20 @@ std::string FreshSocketName() {
   return "frontends-" + std::to_string(::getpid()) + "-" + std::to_string(++panes);
 }
 
-// One tmux server of the test's own, with one 100x30 pane that runs a
-// command, then records its exit status and the terminal's modes.
+// One tmux server of the test's own, with one pane (100x30 unless told)
+// that runs a command, then records its exit status and the terminal's
+// modes.
 class TmuxPane {
  public:
-  TmuxPane(const std::filesystem::path& folder, const std::string& command)
+  TmuxPane(const std::filesystem::path& folder, const std::string& command, int columns = 100,
+           int rows = 30)
       : socket_(FreshSocketName()), folder_(folder) {
     const std::string script = "cd '" + folder.string() +
                                "'; ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + command +
                                "; echo \\$? > status.txt; stty -a > stty.txt; sleep 600";
-    started_ = std::system(("tmux -L " + socket_ + " -f /dev/null new-session -d -x 100 -y 30 " +
-                            "-s test \"" + script + "\"")
+    started_ = std::system(("tmux -L " + socket_ + " -f /dev/null new-session -d -x " +
+                            std::to_string(columns) + " -y " + std::to_string(rows) +
+                            " -s test \"" + script + "\"")
                                .c_str()) == 0;
   }
   ~TmuxPane() { std::system(("tmux -L " + socket_ + " kill-server 2>/dev/null").c_str()); }
@@ -71,6 +76,16 @@ class TmuxPane {
   // Waits up to 20 s for text on the screen.
   bool WaitFor(const std::string& text) const {
     return Poll([&] { return Screen().find(text) != std::string::npos; });
+  }
+  // Waits up to 20 s for a condition on the screen's text.
+  template <typename Condition>
+  bool WaitForScreen(Condition condition) const {
+    return Poll([&] { return condition(Screen()); });
+  }
+  // The program has ended and the shell after it has run.
+  bool Ended() const {
+    const auto path = folder_ / "stty.txt";
+    return std::filesystem::exists(path) && !ReadFile(path).empty();
   }
   // Waits for the program's end and returns its exit status, -1 if none.
   int WaitForStatus() const {
@@ -128,6 +143,9 @@ TEST(TerminalFrontEnd, ShowsTheIntroductionAndLeavesTheButtonTestWithEscAndExitC
   ASSERT_TRUE(pane.WaitFor("Hit \"g\" to go on with the test, <ESC> to leave.")) << pane.Screen();
   EXPECT_TRUE(pane.WaitFor("Button 2")) << pane.Screen();
   pane.Keys("Escape");
+  ASSERT_TRUE(pane.WaitFor("trimscope ended with exit status 2: press a key to leave"))
+      << pane.Screen();
+  pane.Keys("Space");
   EXPECT_EQ(pane.WaitForStatus(), 2);
   ExpectNormalTerminal(pane, folder);
   // The last text screen stays readable on the normal screen.
@@ -144,6 +162,8 @@ TEST(TerminalFrontEnd, TheNoteOfNoSoundStaysReadableAfterTheTerminalIsGivenBack)
   ASSERT_TRUE(pane.Started());
   ASSERT_TRUE(pane.WaitFor("PRESS F10 TO EXIT")) << pane.Screen();
   pane.Keys("F10");
+  ASSERT_TRUE(pane.WaitFor("stickmon ended with exit status 0")) << pane.Screen();
+  pane.Keys("Enter");
   EXPECT_EQ(pane.WaitForStatus(), 0);
   ExpectNormalTerminal(pane, folder);
   EXPECT_NE(pane.Screen().find("stickmon: no sound"), std::string::npos) << pane.Screen();
@@ -156,13 +176,14 @@ TEST(TerminalFrontEnd, EveryWayOutGivesTheTerminalBack) {
     const char* name;
     int signal;        // sent to the program, 0 for none
     const char* keys;  // typed, "" for none
+    bool ended;        // the program ended by itself: a key leaves its last screen
     int status;
   };
   const Case cases[] = {
-      {"SIGTERM", SIGTERM, "", 128 + SIGTERM},
-      {"SIGHUP", SIGHUP, "", 128 + SIGHUP},
-      {"the host key Ctrl+]", 0, "C-]", 130},
-      {"F10, stickmon's own way out", 0, "F10", 0},
+      {"SIGTERM", SIGTERM, "", false, 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, "", false, 128 + SIGHUP},
+      {"the host keys Ctrl+] q", 0, "C-] q", false, 130},
+      {"F10, stickmon's own way out", 0, "F10", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,10 +204,269 @@ TEST(TerminalFrontEnd, EveryWayOutGivesTheTerminalBack) {
     EXPECT_EQ(countsOfB, " 0             0             0  0");
     if (c.signal != 0) ::kill(pane.ProgramPid(), c.signal);
     if (*c.keys != '\0') pane.Keys(c.keys);
+    if (c.ended) {
+      ASSERT_TRUE(pane.WaitFor("ended with exit status")) << pane.Screen();
+      pane.Keys("x");
+    }
     EXPECT_EQ(pane.WaitForStatus(), c.status);
     ExpectNormalTerminal(pane, folder);
     std::filesystem::remove_all(folder);
   }
+}
+
+std::vector<std::string> Lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool IsBraille(const std::string& line, size_t column) {
+  // U+2801 to U+28FF in UTF-8: E2 A0 81 to E2 A3 BF; columns before are
+  // blanks or braille too, three bytes each, in these screens.
+  size_t at = 0;
+  for (size_t i = 0; i < column && at < line.size(); ++i) {
+    at += static_cast<unsigned char>(line[at]) == 0xE2 ? 3 : 1;
+  }
+  if (at + 3 > line.size()) return false;
+  const unsigned char lead = line[at];
+  const unsigned char second = line[at + 1];
+  const unsigned char third = line[at + 2];
+  return lead == 0xE2 && second >= 0xA0 && second <= 0xA3 && !(second == 0xA0 && third == 0x80);
+}
+
+// The sizes a person's terminal has: the most common one first.  A terminal
+// narrower than the PC's 80 columns says what it needs instead.
+struct TerminalSizeCase {
+  int columns;
+  int rows;
+  bool wideEnough;
+};
+constexpr TerminalSizeCase TerminalSizes[] = {
+    {80, 24, true}, {80, 25, true}, {60, 30, false}, {132, 50, true}};
+constexpr char SizeNote[] = "make it at least 80 columns wide";
+
+TEST(TerminalFrontEnd, EveryCharacterOfStickmonIsReadableAtEachTerminalSize) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const std::regex counts(R"(^ \d+ +\d+ +[- ]\d [- ]\d *$)");
+  for (const TerminalSizeCase& size : TerminalSizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    const auto folder = FreshFolder("terminal_sizes_stickmon");
+    TmuxPane pane(folder, std::string("'") + STICKMON_EXE + "' --display terminal --joystick mouse",
+                  size.columns, size.rows);
+    ASSERT_TRUE(pane.Started());
+    if (!size.wideEnough) {
+      ASSERT_TRUE(pane.WaitFor(SizeNote)) << pane.Screen();
+      EXPECT_EQ(pane.Screen().find("JOYSTICK"), std::string::npos) << pane.Screen();
+    } else {
+      ASSERT_TRUE(pane.WaitFor("PRESS F10 TO EXIT")) << pane.Screen();
+      ASSERT_TRUE(pane.WaitFor("Ctrl+]: arrows stick A, 1 2 buttons, m mute, q quit"))
+          << pane.Screen();
+      // Both rows of counts, each whole once the terminal has drawn it.
+      const auto whole = [&counts](const std::string& screen) {
+        const std::vector<std::string> lines = Lines(screen);
+        return lines.size() >= 12 && std::regex_match(lines[2], counts) &&
+               std::regex_match(lines[11], counts);
+      };
+      EXPECT_TRUE(pane.WaitForScreen(whole)) << pane.Screen();
+      const std::vector<std::string> lines = Lines(pane.Screen());
+      ASSERT_GE(lines.size(), 12u);
+      EXPECT_EQ(lines[0], "X1            Y1            S1 S3                  JOYSTICK  A");
+      EXPECT_EQ(lines[9], "X2            Y2            S2 S4                  JOYSTICK  B");
+    }
+    pane.Keys("F10");
+    ASSERT_TRUE(pane.WaitFor("stickmon ended with exit status 0")) << pane.Screen();
+    pane.Keys("x");
+    EXPECT_EQ(pane.WaitForStatus(), 0);
+    std::filesystem::remove_all(folder);
+  }
+}
+
+// trimscope from the introduction to its end with nothing but the keyboard:
+// the host keys move joystick A and press its button.
+TEST(TerminalFrontEnd, EveryPhaseOfTrimscopeIsReadableAtEachTerminalSize) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  using namespace std::chrono_literals;
+  for (const TerminalSizeCase& size : TerminalSizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    const auto folder = FreshFolder("terminal_sizes_trimscope");
+    TmuxPane pane(
+        folder,
+        std::string("'") + TRIMSCOPE_EXE + "' --display terminal --joystick mouse --centred-b",
+        size.columns, size.rows);
+    ASSERT_TRUE(pane.Started());
+    if (!size.wideEnough) {
+      ASSERT_TRUE(pane.WaitFor(SizeNote)) << pane.Screen();
+      pane.Keys("C-] q");
+      EXPECT_EQ(pane.WaitForStatus(), 130);
+      std::filesystem::remove_all(folder);
+      continue;
+    }
+    auto expectLines = [&pane](std::initializer_list<const char*> lines) {
+      for (const char* line : lines)
+        EXPECT_TRUE(pane.WaitFor(line)) << line << "\n" << pane.Screen();
+    };
+    ASSERT_TRUE(pane.WaitFor("Hit any key to begin.")) << pane.Screen();
+    expectLines({"it for maximum precision.  Supports AT&T (Olivetti), CGA, EGA, MCGA, and",
+                 "Your joystick should be in a locked (ie. NON-\"freefloating\") position."});
+    pane.Keys("Space");
+    ASSERT_TRUE(pane.WaitFor("(You need both buttons working to continue.)")) << pane.Screen();
+    expectLines({"Press any or both of the joystick buttons to test their operation.",
+                 "Hit \"g\" to go on with the test, <ESC> to leave.", "Button 1", "Button 2"});
+    pane.Keys("g");
+    ASSERT_TRUE(pane.WaitFor("Press any joystick button when done.")) << pane.Screen();
+    expectLines({"Slowly rotate your joystick", "in a circular motion 2 or 3 times;",
+                 "you should see a box growing."});
+    // The box grows to the stick's place down and right of the middle.  A
+    // press goes to the port for a moment: each phase's button test starts
+    // after its pause (1 s, 0.5 s, 0.5 s).
+    pane.Keys("C-] c Right Right Right Down Down Down");
+    std::this_thread::sleep_for(1200ms);
+    pane.Keys("1 Escape");
+    ASSERT_TRUE(pane.WaitFor("Now rotate your calibration \"knobs\"")) << pane.Screen();
+    expectLines({"on the top or bottom of the joystick", "so that the flashing dot is in the",
+                 "center of the crosshairs."});
+    // The box's corner, and in its second column the top, the crosshair
+    // and the bottom.
+    const std::vector<std::string> aid = Lines(pane.Screen());
+    int crossed = 0;
+    for (const std::string& line : aid) crossed += IsBraille(line, 1) ? 1 : 0;
+    EXPECT_TRUE(IsBraille(aid.at(0), 0)) << pane.Screen();
+    EXPECT_EQ(crossed, 3) << pane.Screen();
+    std::this_thread::sleep_for(700ms);
+    pane.Keys("C-] 1 Escape");
+    ASSERT_TRUE(pane.WaitFor("Press any joystick button to leave Trimscope.")) << pane.Screen();
+    const char* advice[] = {
+        "Your joystick is now properly calibrated.  But that DOESN'T mean you should",
+        "skip the \"calibration\" process of whatever game you happen to play.  THAT",
+        "process remaps your new joystick settings to that particular game."};
+    expectLines({advice[0], advice[1], advice[2]});
+    // The program ends on the button; its advice stays until a key.
+    std::this_thread::sleep_for(700ms);
+    pane.Keys("C-] 1");
+    ASSERT_TRUE(pane.WaitFor("trimscope ended with exit status 0: press a key to leave"))
+        << pane.Screen();
+    pane.Keys("Escape");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(pane.Ended()) << "Esc only ended the host keys";
+    expectLines({advice[0], advice[1], advice[2]});
+    pane.Keys("x");
+    EXPECT_EQ(pane.WaitForStatus(), 0);
+    ExpectNormalTerminal(pane, folder);
+    EXPECT_NE(pane.Screen().find(advice[1]), std::string::npos) << pane.Screen();
+    std::filesystem::remove_all(folder);
+  }
+}
+
+TEST(TerminalFrontEnd, TheLastScreenStaysUntilAKeyAndTheRunEndsWithTheProgramsStatus) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    const char* command;
+    const char* keys;  // what ends the program, "" when it ends by itself
+    const char* text;  // what it leaves on the screen
+    int status;
+  };
+  const Case cases[] = {
+      {"a monochrome adapter", " --machine mda", "",
+       "Sorry, but you need a CGA, EGA, MCGA, or VGA graphics card to run Trimscope.", 1},
+      {"no adapter", "stickmon --joystick none", "", "NO ANALOG ADAPTER FOUND AT ADDRESS &H201", 0},
+      // F10 held: the terminal repeats it, and the repeats are no new key.
+      {"F10 held", "stickmon --joystick mouse", "F10 F10 F10 F10", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = FreshFolder("terminal_last_screen");
+    const std::string command = c.command;
+    const bool stickmon = command.rfind("stickmon", 0) == 0;
+    const std::string options = stickmon ? command.substr(8) : command;
+    TmuxPane pane(folder,
+                  std::string("'") + (stickmon ? STICKMON_EXE : TRIMSCOPE_EXE) +
+                      "' --display terminal" + options,
+                  80, 24);
+    ASSERT_TRUE(pane.Started());
+    if (*c.keys != '\0') {
+      ASSERT_TRUE(pane.WaitFor("PRESS F10 TO EXIT")) << pane.Screen();
+      pane.Keys(c.keys);
+    }
+    const std::string ended = std::string(stickmon ? "stickmon" : "trimscope") +
+                              " ended with exit status " + std::to_string(c.status);
+    ASSERT_TRUE(pane.WaitFor(ended)) << pane.Screen();
+    EXPECT_NE(pane.Screen().find(c.text), std::string::npos) << pane.Screen();
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(pane.Ended()) << pane.Screen();
+    pane.Keys("a");
+    EXPECT_EQ(pane.WaitForStatus(), c.status);
+    ExpectNormalTerminal(pane, folder);
+    EXPECT_NE(pane.Screen().find(c.text), std::string::npos) << pane.Screen();
+    std::filesystem::remove_all(folder);
+  }
+}
+
+// stickmon's counts and button states of joystick A, from its third row.
+std::vector<int> StickARow(const TmuxPane& pane) {
+  const std::vector<std::string> lines = Lines(pane.Screen());
+  std::vector<int> numbers;
+  if (lines.size() < 3) return numbers;
+  std::istringstream in(lines[2]);
+  for (int number = 0; in >> number;) numbers.push_back(number);
+  return numbers;
+}
+
+TEST(TerminalFrontEnd, TheHostKeysMoveJoystickAAndPressItsButtonsWithoutAMouse) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const auto folder = FreshFolder("terminal_host_keys");
+  TmuxPane pane(folder, std::string("'") + STICKMON_EXE + "' --display terminal --joystick mouse",
+                80, 24);
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(pane.WaitFor("PRESS F10 TO EXIT")) << pane.Screen();
+  // Waits until joystick A's row satisfies a condition.
+  auto waitForRow = [&pane](auto condition) {
+    for (int tries = 0; tries < 200; ++tries) {
+      const std::vector<int> row = StickARow(pane);
+      if (row.size() == 4 && condition(row)) return row;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return StickARow(pane);
+  };
+  const std::vector<int> centred = waitForRow([](const std::vector<int>&) { return true; });
+  ASSERT_EQ(centred.size(), 4u) << pane.Screen();
+  struct Step {
+    const char* keys;
+    int dx;  // which way the X count moves from the middle (-1, 0, 1), likewise Y
+    int dy;
+  };
+  const Step steps[] = {
+      {"C-] Right Right Right", 1, 0},
+      {"Left Left Left Left Left Left", -1, 0},
+      {"c Down Down", 0, 1},
+      {"Up Up Up Up", 0, -1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    pane.Keys(step.keys);
+    // A count read twice at one place may differ by one.
+    auto sign = [](int value) { return (value > 1) - (value < -1); };
+    const std::vector<int> row = waitForRow([&](const std::vector<int>& now) {
+      return sign(now[0] - centred[0]) == step.dx && sign(now[1] - centred[1]) == step.dy;
+    });
+    ASSERT_EQ(row.size(), 4u) << pane.Screen();
+    EXPECT_EQ(sign(row[0] - centred[0]), step.dx) << pane.Screen();
+    EXPECT_EQ(sign(row[1] - centred[1]), step.dy) << pane.Screen();
+  }
+  // A button key presses the button for a moment, then lets it go.
+  pane.Keys("2");
+  EXPECT_EQ(waitForRow([](const std::vector<int>& now) { return now[3] == -1; })[3], -1)
+      << pane.Screen();
+  EXPECT_EQ(waitForRow([](const std::vector<int>& now) { return now[3] == 0; })[3], 0)
+      << pane.Screen();
+  // None of it reached the PC: F10 ends the host keys and stickmon.
+  pane.Keys("F10");
+  ASSERT_TRUE(pane.WaitFor("stickmon ended with exit status 0")) << pane.Screen();
+  pane.Keys("C-] q");
+  EXPECT_EQ(pane.WaitForStatus(), 0);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
