@@ -50,7 +50,9 @@ TEST(KeyboardLayout, AfterASwitchToAzertyTheKeyLabelledQTypesQ) {
   // the key labelled Q sits where a US keyboard has A: xdotool presses the
   // key that the layout names q.
   const int typed = Shell(
-      "window=$(timeout 20 xdotool search --sync --name seamdemo | head -n 1) && "
+      // The window exists hidden until its first picture: only a shown one
+      // takes the focus.
+      "window=$(timeout 20 xdotool search --sync --onlyvisible --name seamdemo | head -n 1) && "
       "xdotool windowfocus --sync \"$window\" && sleep 0.5 && setxkbmap -layout fr && "
       "sleep 0.5 && xdotool key q && sleep 0.5 && xdotool key Return");
   // Should the last screen stay until a further key, a space ends the wait
