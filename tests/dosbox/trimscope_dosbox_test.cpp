@@ -257,6 +257,10 @@ struct EarlyEnd {
   int exitCode;
 };
 
+void PrintTo(const EarlyEnd& end, std::ostream* out) {
+  *out << end.scenario << " on " << end.machine.dosbox;
+}
+
 class TrimscopeEndsEarlyInDosbox : public ::testing::TestWithParam<EarlyEnd> {};
 
 TEST_P(TrimscopeEndsEarlyInDosbox, LastScreenAndExitCodeMatchTheEmulatedPc) {
