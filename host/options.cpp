@@ -142,6 +142,20 @@ ParsedCommandLine UnexpectedWord(std::string_view programName, const CLI::App& a
                      help);
 }
 
+// An option given without its value, or more than once; CLI11's message
+// starts with the option's name.
+std::string CountMismatch(std::string_view programName, const CLI::App& app,
+                          const std::string& message) {
+  const std::string name = message.substr(0, message.find(':'));
+  const CLI::Option* option = app.get_option_no_throw(name);
+  if (option == nullptr) return message;
+  if (message.find("missing") != std::string::npos) {
+    return name + ": needs a value: " + name + " " + option->get_type_name() + "; " +
+           std::string(programName) + " --help lists the options";
+  }
+  return name + ": given more than once";
+}
+
 }  // namespace
 
 std::optional<uint8_t> ParseByte(std::string_view text) {
@@ -243,6 +257,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
     ParsedCommandLine parsed;
     parsed.standardOutput = app.help();
     return parsed;
+  } catch (const CLI::ArgumentMismatch& error) {
+    return Failure(programName, CountMismatch(programName, app, error.what()));
   } catch (const CLI::ParseError& error) {
     return Failure(programName, error.what());
   }

@@ -119,6 +119,14 @@ TEST(Options, UnknownOptionIsNamedWithWhatItMostLikelyMeant) {
     }
     EXPECT_NE(parsed.error.find("trimscope --help"), std::string::npos) << parsed.error;
   }
+  const std::pair<std::vector<std::string>, std::string> counted[] = {
+      {{"--dump"}, "trimscope: --dump: needs a value: --dump FILE; trimscope --help"},
+      {{"--script", "s.txt", "--timeout"}, "trimscope: --timeout: needs a value: --timeout MS;"},
+      {{"--dump", "a.json", "--dump", "b.json"}, "trimscope: --dump: given more than once"},
+  };
+  for (const auto& [arguments, message] : counted) {
+    EXPECT_TRUE(Parse(arguments).error.starts_with(message)) << Parse(arguments).error;
+  }
   const ParsedCommandLine machine = Parse({"--machine", "ega64k"});
   EXPECT_NE(machine.error.find("unknown machine 'ega64k' (did you mean ega-64k?); one of mda,"),
             std::string::npos)
