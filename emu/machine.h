@@ -38,7 +38,8 @@ struct ProgramExit {
   uint8_t code;
 };
 
-enum class StopReason : uint8_t { TimedOut, HostQuit };
+// Signalled: the host was asked to end (SIGINT, SIGTERM, SIGHUP).
+enum class StopReason : uint8_t { TimedOut, HostQuit, Signalled };
 
 // Thrown out of a seam call when the host ends the program from outside.
 struct ProgramStop {

@@ -14,5 +14,7 @@ constexpr int OutputFailedExitStatus = 74;
 constexpr int TimedOutExitStatus = 124;
 // The user left through the host, as a shell reports an interrupt.
 constexpr int HostQuitExitStatus = 130;
+// A signal ended the run, as a shell reports a process the signal killed.
+constexpr int SignalledExitStatus(int signalNumber) { return 128 + signalNumber; }
 
 }  // namespace host

@@ -43,12 +43,11 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
       return nullptr;
     }
   }
-  // In a terminal Ctrl-C is a PC key and the front end's own handlers
-  // restore the terminal; a window lets SDL turn SIGINT and SIGTERM into a
-  // quit, as closing it does.
+  // SIGINT, SIGTERM and SIGHUP are the host's own in every front end (they
+  // end the run as its time-out does), never SDL's quit.
   const SdlLibrary* sdl = LoadSdl(error);
   if (sdl == nullptr) return nullptr;
-  sdl->signalsQuit(display == DisplayKind::Window);
+  sdl->signalsQuit(false);
   std::unique_ptr<StickDriver> sticks = OpenSticks(*sdl, request.joystick, error);
   if (!sticks) return nullptr;
   std::unique_ptr<Platform> platform;

@@ -16,6 +16,7 @@
 #include "host/safe_text.h"
 #include "host/screenshot.h"
 #include "host/script.h"
+#include "host/stop_signals.h"
 #include "host/tone_log.h"
 
 namespace host {
@@ -99,6 +100,8 @@ void ReportWritesNotDone(const std::string& scriptPath, const Script& script, si
 
 int ExitStatusOf(const RunOutcome& outcome) {
   if (outcome.exitCode) return *outcome.exitCode;
+  if (outcome.stopped == emu::StopReason::Signalled)
+    return SignalledExitStatus(StopSignalReceived());
   return outcome.stopped == emu::StopReason::HostQuit ? HostQuitExitStatus : TimedOutExitStatus;
 }
 
@@ -168,6 +171,10 @@ int RunSession(const Options& options, const Program& program) {
   // A front end may cover the terminal that standard error writes to (the
   // terminal's full-screen view): its notes come after it is given back.
   if (!frontEndWarning.empty() && !frontEnd) PrintLine(programName + ": " + frontEndWarning);
+
+  // From here on a stop signal ends the run as its time-out would.
+  StopSignals stopSignals;
+  stopSignals.Watch(machine);
 
   Outputs outputs(machine, program.name);
   if (!options.toneLogPath.empty()) {
