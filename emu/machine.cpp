@@ -1,6 +1,8 @@
 #include "emu/machine.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace emu {
@@ -85,14 +87,44 @@ void Machine::Service() {
 }
 
 void Machine::RunDueEvents() {
-  if (stopRequest_) throw ProgramStop{*stopRequest_};
+  StopIfRequested();
   while (!events_.empty() && events_.top().atNs <= nowNs_) {
-    std::function<void()> action = std::move(const_cast<Event&>(events_.top()).action);
+    // The machine holds the action while it runs, not the program's stack:
+    // a stop inside it leaves that stack for good, and the action is let go
+    // with the run (a deque: actions nested in it keep it in place).
+    runningActions_.push_back(std::move(const_cast<Event&>(events_.top()).action));
     events_.pop();
-    action();
-    if (stopRequest_) throw ProgramStop{*stopRequest_};
+    runningActions_.back()();
+    runningActions_.pop_back();
+    StopIfRequested();
   }
   UpdateNextDue();
+}
+
+void Machine::StopIfRequested() {
+  // Outside a program's run there is nothing to stop: the request waits for
+  // the next run.
+  if (!stopRequest_ || program_ == nullptr) return;
+  end_.stopped = *stopRequest_;
+  program_->Leave();
+}
+
+ProgramEnd Machine::RunProgram(const std::function<void()>& code) {
+  assert(program_ == nullptr && "one program at a time");
+  Machine* const previous = CurrentMachine;
+  CurrentMachine = this;
+  end_ = {};
+  ProgramStack stack;
+  program_ = &stack;
+  stack.Run(code);
+  program_ = nullptr;
+  CurrentMachine = previous;
+  // The stack may have been left inside the event loop, whose guard then
+  // never ran, and inside events.
+  servicing_ = false;
+  runningActions_.clear();
+  UpdateNextDue();
+  return end_;
 }
 
 // ---- Interrupts -----------------------------------------------------------
@@ -148,9 +180,9 @@ void Machine::CallAddress(pc::FarAddress address, pc::Registers& registers) {
   if (segment == BiosSegment && offset >= BiosEntryBase) {
     const size_t index = (offset - BiosEntryBase) / EntrySpacing;
     if (index < biosServices_.size()) {
-      // Copy: a service may install further vectors while it runs.
-      BiosService service = biosServices_[index];
-      service(registers);
+      // Called in place: a copy on the program's stack would be lost, and
+      // what it owns with it, when the program ends inside the service.
+      biosServices_[index](registers);
     }
     return;
   }
@@ -201,7 +233,13 @@ void Machine::ChainInterrupt(pc::FarAddress handler) {
 
 [[noreturn]] void Machine::Exit(uint8_t returnCode) {
   exitCode_ = returnCode;
-  throw ProgramExit{returnCode};
+  if (program_ == nullptr) {
+    std::fprintf(stderr, "emu: a program ended (return code %u) outside a program's run\n",
+                 returnCode);
+    std::abort();
+  }
+  end_.exitCode = returnCode;
+  program_->Leave();
 }
 
 // ---- Ports and memory -----------------------------------------------------

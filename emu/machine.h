@@ -6,12 +6,14 @@
 // the clock passes them; hardware interrupts are delivered between seam calls
 // while the interrupt flag is set and wait while it is clear.
 //
-// A program ends by Exit (ProgramExit is thrown to the host that runs it), or
-// the host stops it (ProgramStop is thrown from the next seam call).
+// A program runs on a stack of its own (emu/program_stack.h).  It ends by
+// Exit, or the host stops it at its next seam call; either way the program's
+// stack is left for good and the run returns to the host.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +27,7 @@
 #include "emu/machine_models.h"
 #include "emu/pic.h"
 #include "emu/port_decoder.h"
+#include "emu/program_stack.h"
 #include "emu/system_bios.h"
 #include "emu/time.h"
 #include "emu/timer.h"
@@ -33,17 +36,14 @@
 
 namespace emu {
 
-// Thrown by Machine::Exit: the program has ended with this return code.
-struct ProgramExit {
-  uint8_t code;
-};
-
 // Signalled: the host was asked to end (SIGINT, SIGTERM, SIGHUP).
 enum class StopReason : uint8_t { TimedOut, HostQuit, Signalled };
 
-// Thrown out of a seam call when the host ends the program from outside.
-struct ProgramStop {
-  StopReason reason;
+// How a run of program code ended: by Exit with a return code, stopped by
+// the host, or (neither set) by returning.
+struct ProgramEnd {
+  std::optional<uint8_t> exitCode;
+  std::optional<StopReason> stopped;
 };
 
 // The BIOS's own code, entered through a vector.  Hardware interrupts and
@@ -141,7 +141,11 @@ class Machine {
   Timer& Clock() { return *timer_; }
   const Timer& Clock() const { return *timer_; }
 
-  // ---- The program's end ------------------------------------------------
+  // ---- The program's run and end ------------------------------------------
+  // Runs code as this machine's program, on a stack of its own, with the
+  // seam talking to this machine, until it returns, calls Exit, or the host
+  // stops it.  One program runs at a time.
+  ProgramEnd RunProgram(const std::function<void()>& code);
   bool Ended() const { return exitCode_.has_value(); }
   std::optional<uint8_t> ExitCode() const { return exitCode_; }
 
@@ -159,6 +163,8 @@ class Machine {
 
   void Service();
   void RunDueEvents();
+  // Leaves the program's stack for good if the host has asked for a stop.
+  void StopIfRequested();
   void DeliverInterrupts();
   void UpdateNextDue();
   // PortIn once its cost is spent: due events and interrupts first, then the
@@ -172,15 +178,19 @@ class Machine {
   TimeNs nextDueNs_ = NeverNs;
   uint64_t nextSequence_ = 0;
   std::priority_queue<Event, std::vector<Event>, LaterFirst> events_;
+  std::deque<std::function<void()>> runningActions_;
   std::optional<StopReason> stopRequest_;
   bool interruptsEnabled_ = true;
   bool servicing_ = false;
   PortDecoder ports_;
   InterruptController pic_;
   GamePort gamePort_;
-  std::vector<BiosService> biosServices_;
+  // A deque: a service that installs another while it runs stays in place.
+  std::deque<BiosService> biosServices_;
   std::vector<pc::InterruptHandler> programHandlers_;
   std::optional<uint8_t> exitCode_;
+  ProgramStack* program_ = nullptr;
+  ProgramEnd end_;
   std::unique_ptr<Video> video_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Timer> timer_;

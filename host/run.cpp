@@ -17,23 +17,15 @@ bool PrepareStartScreen(emu::Machine& machine, uint8_t mode, uint8_t attribute,
 }
 
 RunOutcome RunProgram(emu::Machine& machine, ProgramEntry entry, emu::TimeNs stopAtNs) {
-  RunOutcome outcome;
   if (stopAtNs != emu::NeverNs) {
     machine.ScheduleAt(stopAtNs, [&machine] { machine.RequestStop(emu::StopReason::TimedOut); });
   }
-  emu::Machine* const previous = emu::CurrentMachine;
-  emu::CurrentMachine = &machine;
-  try {
+  const emu::ProgramEnd end = machine.RunProgram([&machine, entry] {
     entry();
     // A program that returns from its entry ends as DOS would end it.
     machine.Exit(0);
-  } catch (const emu::ProgramExit& exit) {
-    outcome.exitCode = exit.code;
-  } catch (const emu::ProgramStop& stop) {
-    outcome.stopped = stop.reason;
-  }
-  emu::CurrentMachine = previous;
-  return outcome;
+  });
+  return RunOutcome{end.exitCode, end.stopped};
 }
 
 }  // namespace host

@@ -41,14 +41,15 @@ TEST(Dos, TerminateEndsTheProgramWithItsCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestPc pc;
-    pc::Registers registers{};
-    registers.ax = c.ax;
-    try {
+    bool returned = false;
+    const ProgramEnd end = pc.machine.RunProgram([&] {
+      pc::Registers registers{};
+      registers.ax = c.ax;
       pc::Interrupt(c.vector, registers);
-      ADD_FAILURE() << "terminate returned";
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, c.code);
-    }
+      returned = true;
+    });
+    EXPECT_FALSE(returned) << "terminate returned";
+    EXPECT_EQ(end.exitCode, c.code);
     EXPECT_TRUE(pc.machine.Ended());
     EXPECT_EQ(pc.machine.ExitCode(), c.code);
   }

@@ -371,7 +371,8 @@ TEST(KeyboardService, WaitTakesAKeyAlreadyPendingWithoutWaiting) {
 TEST(KeyboardService, WaitEndsWhenTheHostStopsTheProgram) {
   TestPc pc;
   pc.machine.ScheduleAt(2 * NsPerSecond, [&] { pc.machine.RequestStop(StopReason::TimedOut); });
-  EXPECT_THROW(pc.IntAh(Keyboard::ServiceVector, 0x00), ProgramStop);
+  const ProgramEnd end = pc.machine.RunProgram([&] { pc.IntAh(Keyboard::ServiceVector, 0x00); });
+  EXPECT_EQ(end.stopped, StopReason::TimedOut);
   EXPECT_EQ(pc.machine.NowNs(), 2 * NsPerSecond);
 }
 

@@ -44,7 +44,7 @@ TEST(MachineEvents, IdleJumpsToTheNextEventExactly) {
   EXPECT_EQ(pc.machine.NowNs(), at);
 }
 
-TEST(MachineStop, RequestStopThrowsOutOfTheNextSeamCall) {
+TEST(MachineStop, RequestStopEndsTheRunAtTheNextSeamCall) {
   struct Case {
     const char* name;
     void (*call)();
@@ -64,25 +64,88 @@ TEST(MachineStop, RequestStopThrowsOutOfTheNextSeamCall) {
     SCOPED_TRACE(c.name);
     TestPc pc;
     pc.machine.RequestStop(StopReason::HostQuit);
-    try {
+    bool returned = false;
+    const ProgramEnd end = pc.machine.RunProgram([&] {
       c.call();
-      ADD_FAILURE() << "the seam call returned";
-    } catch (const ProgramStop& stop) {
-      EXPECT_EQ(stop.reason, StopReason::HostQuit);
-    }
+      returned = true;
+    });
+    EXPECT_FALSE(returned) << "the seam call returned";
+    EXPECT_EQ(end.stopped, StopReason::HostQuit);
+    EXPECT_FALSE(end.exitCode);
   }
 }
 
 TEST(MachineStop, ScheduledStopEndsABusyLoop) {
   TestPc pc;
   pc.machine.ScheduleAt(50 * NsPerMs, [&] { pc.machine.RequestStop(StopReason::TimedOut); });
-  try {
+  const ProgramEnd end = pc.machine.RunProgram([] {
     for (;;) pc::PortIn(GamePortAddress);
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.reason, StopReason::TimedOut);
-  }
+  });
+  EXPECT_EQ(end.stopped, StopReason::TimedOut);
   EXPECT_GE(pc.machine.NowNs(), 50 * NsPerMs);
   EXPECT_LT(pc.machine.NowNs(), 50 * NsPerMs + 2 * PortReadCostNs);
+}
+
+// ---- A program's end leaves its stack without unwinding ----------------------
+
+int unwoundGuards = 0;
+struct Guard {
+  ~Guard() { ++unwoundGuards; }
+};
+
+void ExitFromTheTickHook() { pc::Exit(7); }
+
+TEST(MachineEnd, EveryWayOfEndingLeavesTheProgramsFramesAsTheyAre) {
+  struct Case {
+    const char* name;
+    void (*program)(Machine& machine);
+    ProgramEnd expected;
+  };
+  const Case cases[] = {
+      {"Exit", [](Machine&) { pc::Exit(3); }, {3, {}}},
+      {"INT 21h AH=4Ch",
+       [](Machine&) {
+         pc::Registers registers{};
+         registers.ax = 0x4C05;
+         pc::Interrupt(0x21, registers);
+       },
+       {5, {}}},
+      {"Exit in the program's own tick handler",
+       [](Machine&) {
+         pc::SetVector(0x1C, pc::HandlerAddress(ExitFromTheTickHook));
+         for (;;) pc::PortIn(GamePortAddress);
+       },
+       {7, {}}},
+      {"a stop while the BIOS waits for a key",
+       [](Machine& machine) {
+         machine.ScheduleAt(machine.NowNs() + NsPerMs,
+                            [&machine] { machine.RequestStop(StopReason::HostQuit); });
+         pc::Registers registers{};
+         pc::Interrupt(0x16, registers);
+       },
+       {{}, StopReason::HostQuit}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPc pc;
+    unwoundGuards = 0;
+    bool returned = false;
+    const ProgramEnd end = pc.machine.RunProgram([&] {
+      Guard guard;
+      c.program(pc.machine);
+      returned = true;
+    });
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(end.exitCode, c.expected.exitCode);
+    EXPECT_EQ(end.stopped, c.expected.stopped);
+    EXPECT_EQ(unwoundGuards, 0) << "a frame of the program was unwound";
+    EXPECT_EQ(CurrentMachine, &pc.machine) << "the seam's machine comes back";
+    // The machine goes on after its program: events run and time passes.
+    bool ran = false;
+    pc.machine.ScheduleAt(pc.machine.NowNs() + NsPerUs, [&] { ran = true; });
+    pc.machine.Spend(2 * NsPerUs);
+    EXPECT_TRUE(ran);
+  }
 }
 
 // ---- What seam calls cost ----------------------------------------------------
