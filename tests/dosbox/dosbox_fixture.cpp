@@ -11,6 +11,7 @@ namespace {
 
 constexpr int StillTries = 8;
 constexpr auto CaptureGap = std::chrono::milliseconds(250);
+constexpr int SettleTries = 24;
 
 }  // namespace
 
@@ -83,6 +84,16 @@ fs::path StillCapture(Dosbox& dosbox, const EmulatedShot& like) {
                                      : "the screen did not keep still in ")
                 << dosbox.Folder();
   return {};
+}
+
+fs::path SettledCapture(Dosbox& dosbox, const EmulatedRun& run, const std::string& name) {
+  fs::path capture;
+  for (int i = 0; i < SettleTries; ++i) {
+    capture = dosbox.Capture();
+    if (!capture.empty() && CompareScreens("", "", capture, run, name).empty()) break;
+    std::this_thread::sleep_for(CaptureGap);
+  }
+  return capture;
 }
 
 bool PressForMode(Dosbox& dosbox, const std::string& key, int holdMs, const EmulatedShot& like) {

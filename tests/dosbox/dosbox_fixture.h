@@ -36,6 +36,12 @@ std::unique_ptr<Dosbox> StartDosbox(const std::string& machine, const std::strin
 // "" when the screen did not keep still.
 std::filesystem::path StillCapture(Dosbox& dosbox, const EmulatedShot& like);
 
+// For a screen known beforehand: captures, a moment apart, until DOSBox
+// shows the emulated shots NAME of run (a slow DOSBox may not be there yet),
+// for a few seconds; the last capture, which the test then compares.
+std::filesystem::path SettledCapture(Dosbox& dosbox, const EmulatedRun& run,
+                                     const std::string& name);
+
 // Presses key until DOSBox shows the mode of like: a key can be lost while
 // DOSBox changes its window for a mode.  False when the mode did not come.
 bool PressForMode(Dosbox& dosbox, const std::string& key, int holdMs, const EmulatedShot& like);

@@ -22,6 +22,7 @@ namespace {
 constexpr int StartAttempts = 4;
 constexpr auto WindowWait = 10s;
 constexpr auto CaptureWait = 10s;
+constexpr auto CaptureRepeat = 1500ms;
 constexpr const char* CapturesFolder = "captures";
 constexpr const char* ExitCodeFile = "EXITCODE.TXT";
 constexpr const char* DosboxLog = "dosbox.log";
@@ -255,10 +256,20 @@ fs::path Dosbox::Capture() {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++n;
     return n;
   };
-  const int before = count();
-  Key("ctrl+F5");
+  // A key sent while DOSBox is still setting up its window is lost: the
+  // key goes again when no capture came.  A key sent again that was only
+  // late makes a capture of its own, which must not stand for a later one.
+  for (int i = 0; i < 40 && count() < presses_; ++i) std::this_thread::sleep_for(50ms);
+  presses_ = count();
+  const int before = presses_;
   const auto deadline = std::chrono::steady_clock::now() + CaptureWait;
+  auto pressAgain = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < deadline) {
+    if (std::chrono::steady_clock::now() >= pressAgain && count() == before) {
+      Key("ctrl+F5");
+      ++presses_;
+      pressAgain = std::chrono::steady_clock::now() + CaptureRepeat;
+    }
     if (count() > before) {
       fs::path newest;
       for (const auto& entry : fs::directory_iterator(folder)) {
@@ -267,7 +278,6 @@ fs::path Dosbox::Capture() {
       // DOSBox writes the file in one go; wait for its end chunk.
       const std::string bytes = ReadText(newest);
       if (bytes.size() > 12 && bytes.find("IEND") != std::string::npos) {
-        ++captures_;
         return newest;
       }
     }

@@ -61,7 +61,7 @@ class Dosbox {
   std::string window_;
   int xvfbPid_ = -1;
   int dosboxPid_ = -1;
-  int captures_ = 0;
+  int presses_ = 0;  // of the capture key, one capture each unless lost
 };
 
 }  // namespace dosbox_testing

@@ -67,10 +67,11 @@ bool OneSample(const std::array<int, 4>& shown) {
 // it caught a count half drawn or counts of two samples.
 ShownCounts CountsCapture(Dosbox& dosbox, const EmulatedShot& layout) {
   ShownCounts counts;
-  for (int attempt = 0; attempt < 8; ++attempt) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
     const auto capture = dosbox.Capture();
     if (capture.empty()) break;
     if (ReadCounts(capture, layout, counts) && OneSample(counts.axes)) return counts;
+    std::this_thread::sleep_for(250ms);
   }
   ADD_FAILURE() << "no capture with the readable counts of one sample in " << dosbox.Folder();
   return ShownCounts{};
@@ -149,7 +150,7 @@ TEST_P(StickmonInDosbox, MissingAdapterScreenMatchesTheEmulatedPc) {
   auto dosbox = StartDosbox(machine.dosbox, "none", "joy-4axis.map", "STICKMON", "STICKMON.COM");
   ASSERT_NE(dosbox, nullptr);
   const int exitCode = dosbox->ExitCode(20000);
-  const auto capture = StillCapture(*dosbox, emulated.shots.at("missing"));
+  const auto capture = SettledCapture(*dosbox, emulated, "missing");
   dosbox->Quit();
   EXPECT_EQ(CompareScreens("missing adapter", machine.dosbox, capture, emulated, "missing"), "");
   EXPECT_EQ(exitCode, emulated.status) << "exit code without an adapter on " << machine.dosbox;

@@ -124,14 +124,13 @@ TEST_P(TrimscopeInDosbox, EveryScreenMatchesTheEmulatedPc) {
 
   auto dosbox = StartDosbox(machine.dosbox, "4axis", "trim-4axis.map", "TRIMSCOPE", "TRIMSCOP.COM");
   ASSERT_NE(dosbox, nullptr);
-  std::this_thread::sleep_for(1500ms);
-  const auto intro = StillCapture(*dosbox, modes.shots.at("intro"));
+  const auto intro = SettledCapture(*dosbox, modes, "intro");
   dosbox->Key("space");
   std::this_thread::sleep_for(700ms);
   // z: button 1.
   dosbox->Down("z");
   std::this_thread::sleep_for(500ms);
-  const auto buttons = StillCapture(*dosbox, modes.shots.at("buttons"));
+  const auto buttons = SettledCapture(*dosbox, modes, "buttons");
   dosbox->Up("z");
   std::this_thread::sleep_for(300ms);
 
@@ -222,7 +221,7 @@ TEST_P(TrimscopeInDosbox, EveryScreenMatchesTheEmulatedPc) {
                                << dosbox->Folder() << seen;
   ASSERT_TRUE(PressForMode(*dosbox, "z", 200, modes.shots.at("closing")))
       << "no closing screen in " << dosbox->Folder();
-  const auto closing = StillCapture(*dosbox, modes.shots.at("closing"));
+  const auto closing = SettledCapture(*dosbox, modes, "closing");
   dosbox->Press("z", 200);
   const int exitCode = dosbox->ExitCode(20000);
   dosbox->Quit();
@@ -272,13 +271,15 @@ TEST_P(TrimscopeEndsEarlyInDosbox, LastScreenAndExitCodeMatchTheEmulatedPc) {
       StartDosbox(end.machine.dosbox, "4axis", "trim-4axis.map", "TRIMSCOPE", "TRIMSCOP.COM");
   ASSERT_NE(dosbox, nullptr);
   if (end.exitCode == 2) {
-    std::this_thread::sleep_for(1500ms);
+    const EmulatedRun intro = RunOnEmulatedPc(
+        "trimscope", end.machine, "shot 500 intro\nat 600 key space\nat 700 key esc\n", "intro");
+    SettledCapture(*dosbox, intro, "intro");
     dosbox->Key("space");
     std::this_thread::sleep_for(700ms);
     dosbox->Key("Escape");
   }
   const int exitCode = dosbox->ExitCode(20000);
-  const auto capture = StillCapture(*dosbox, emulated.shots.at("ended"));
+  const auto capture = SettledCapture(*dosbox, emulated, "ended");
   dosbox->Quit();
   EXPECT_EQ(CompareScreens(end.scenario, end.machine.dosbox, capture, emulated, "ended"), "");
   EXPECT_EQ(exitCode, end.exitCode) << end.scenario;
