@@ -222,8 +222,9 @@ size_t InputDecoder::DecodeMouse(std::vector<TerminalInput>& out, bool) {
   if (buffer_[2] == 'M') {
     if (buffer_.size() < 6) return 0;
     const int button = static_cast<unsigned char>(buffer_[3]) - X10Offset;
-    const int column = static_cast<unsigned char>(buffer_[4]) - X10Offset;
-    const int row = static_cast<unsigned char>(buffer_[5]) - X10Offset;
+    // A coordinate byte below the offset is no cell: the edge instead.
+    const int column = std::max(static_cast<unsigned char>(buffer_[4]) - X10Offset, 0);
+    const int row = std::max(static_cast<unsigned char>(buffer_[5]) - X10Offset, 0);
     Mouse(button, (button & ButtonMask) == ButtonMask, column, row, out);
     return 6;
   }

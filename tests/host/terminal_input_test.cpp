@@ -7,6 +7,18 @@
 namespace host {
 namespace {
 
+TEST(TerminalInput, AnOldStyleMouseReportBelowTheFirstCellIsAtTheEdge) {
+  // ESC [ M, then the button, column and row bytes, each 32 more than its
+  // value: bytes below 32 would be cells before the first.
+  InputDecoder decoder;
+  std::vector<TerminalInput> inputs;
+  decoder.Feed(std::string("\x1b[M !\x05", 6), inputs);
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs[0].kind, TerminalInput::Mouse);
+  EXPECT_EQ(inputs[0].column, 1);
+  EXPECT_EQ(inputs[0].row, 0);
+}
+
 TEST(TerminalInput, HugeParametersAndCoordinatesStopGrowing) {
   struct Case {
     std::string bytes;

@@ -1,0 +1,11 @@
+// The program a scripted-run fuzz target runs, chosen when it is built.
+#pragma once
+
+#include "host/run.h"
+
+namespace fuzz {
+
+extern const char* const ProgramName;
+extern const host::ProgramEntry Entry;
+
+}  // namespace fuzz

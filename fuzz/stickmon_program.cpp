@@ -1,0 +1,7 @@
+#include "fuzz/program.h"
+#include "stickmon/stickmon.h"
+
+namespace fuzz {
+const char* const ProgramName = "stickmon";
+const host::ProgramEntry Entry = StickmonMain;
+}  // namespace fuzz

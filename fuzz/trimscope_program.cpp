@@ -1,0 +1,7 @@
+#include "fuzz/program.h"
+#include "trimscope/trimscope.h"
+
+namespace fuzz {
+const char* const ProgramName = "trimscope";
+const host::ProgramEntry Entry = TrimscopeMain;
+}  // namespace fuzz
