@@ -2,7 +2,7 @@
 # Builds the web pages and tests them in headless Chromium against the
 # native executables.  puppeteer-core (tests/web/package.json) comes from
 # npm into build-web/npm; it drives Debian's chromium and downloads no
-# browser.
+# browser.  With --prepare-only it stops before the tests (scripts/bench-web.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-packages.sh" "$root/scripts/test-packages.txt"
@@ -17,6 +17,7 @@ if [ ! -d "$npm_dir/node_modules/puppeteer-core" ] ||
   (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
   cp "$root/tests/web/package-lock.json" "$npm_dir/node_modules/.package-lock.json.installed"
 fi
+[ "${1:-}" = "--prepare-only" ] && exit 0
 # The tests run beside the modules they import.
 cp "$root"/tests/web/*.test.mjs "$npm_dir/"
 echo "== web page tests"

@@ -121,6 +121,44 @@ describe('a person at the page', () => {
     await stickmon.close();
   });
 
+  test('gamepads drive joysticks A and B, and are followed as they come and go', async () => {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => problems.push(`gamepad page: ${error.message}`));
+    // Pads as the Gamepad API gives them, set by the test.
+    await page.evaluateOnNewDocument(() => {
+      window.testPads = [];
+      navigator.getGamepads = () => window.testPads;
+    });
+    await page.goto(`${origin}/stickmon.html`);
+    await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+    const pad = (x, y, pressed) => ({ id: 'test pad', axes: [x, y],
+                                      buttons: [{ pressed }, { pressed: false }] });
+    const readings = async () => {
+      const text = await textOf(page);
+      const numbers = (label) => text.match(new RegExp(`JOYSTICK {2}${label}.*\\n\\s*(\\d+)\\s+(\\d+)\\s+(-?\\d+)`))
+        .slice(1).map(Number);
+      return { a: numbers('A'), b: numbers('B') };
+    };
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 400));
+    await page.evaluate((low, high) => { window.testPads = [low, high]; },
+                        pad(-1, -1, true), pad(1, 1, false));
+    await settle();
+    const both = await readings();
+    assert.ok(both.a[0] < 40 && both.a[1] < 40, `pad 0 low: ${both.a}`);
+    assert.notEqual(both.a[2], 0, 'pad 0\'s button 1 is joystick A\'s');
+    assert.ok(both.b[0] > 180 && both.b[1] > 180, `pad 1 high: ${both.b}`);
+    await page.evaluate((low) => { window.testPads = [low, null]; }, pad(-1, -1, true));
+    await settle();
+    // Joystick B is unplugged with its pad (what stickmon then shows is the
+    // program's: the native replay test covers it).
+    assert.match(await page.evaluate(() => window.pcHost.record()), /stick b none\n$/);
+    await page.evaluate((high) => { window.testPads = [null, high]; }, pad(1, 1, false));
+    await settle();
+    const back = await readings();
+    assert.ok(back.a[0] > 180, `the first pad there drives joystick A: ${back.a}`);
+    await page.close();
+  });
+
   test('a bad option in the address shows the executable\'s message', async () => {
     const expected = spawnSync(native('trimscope'), ['--machine=ega-256'], { encoding: 'utf8' });
     assert.equal(expected.status, 64);
