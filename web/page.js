@@ -9,6 +9,7 @@
   const canvas = $('screen');
   const context = canvas.getContext('2d');
   const status = $('status');
+  const hostLine = $('hostline');
 
   // KeyboardEvent.code to the host's key names (those scripts use).
   const keyNames = {
@@ -145,6 +146,9 @@
       }
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
       if (window.pcHost.firstFrameMs === null) window.pcHost.firstFrameMs = performance.now();
+    },
+    hostLine(text) {
+      hostLine.textContent = text;
     },
     speaker(on, hz) {
       sound.on = on;

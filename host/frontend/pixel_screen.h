@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/frontend/frame.h"
 #include "host/frontend/host_input.h"
@@ -24,6 +25,11 @@ class PixelScreen {
   virtual void Show(const Frame& frame) = 0;
   // The host's line (Platform::ShowHostLine), for a window its title.
   virtual void ShowHostLine(const std::string&) {}
+  // Platform::WaitForInput: a screen that must hand control back to its
+  // host to receive input (a web page) waits its own way.
+  virtual void WaitForInput(std::chrono::milliseconds timeout) {
+    std::this_thread::sleep_for(timeout);
+  }
 };
 
 // The Platform for a PixelScreen: draws the screen into a frame, only the

@@ -15,6 +15,8 @@ int page_has_canvas();
 // Shows width x height pixels, 4 bytes each (red, green, blue, alpha), on
 // the canvas.
 void page_present(const uint8_t* rgba, int width, int height);
+// The host's line for the person (its keys, that the program has ended).
+void page_host_line(const char* line);
 // The PC speaker: sounding at hz, or silent.
 void page_speaker(int on, double hz);
 // Reads the Gamepad API for joysticks A and B: the pads of those indices,

@@ -25,6 +25,9 @@ mergeInto(LibraryManager.library, {
   page_present: function (rgba, width, height) {
     if (Module.page) Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
   },
+  page_host_line: function (line) {
+    if (Module.page) Module.page.hostLine(UTF8ToString(line));
+  },
   page_speaker: function (on, hz) {
     if (Module.page) Module.page.speaker(on !== 0, hz);
   },

@@ -58,6 +58,14 @@ class PageScreen final : public PixelScreen {
 
   bool TakeRedrawRequest() override { return false; }
 
+  void ShowHostLine(const std::string& line) override { page_host_line(line.c_str()); }
+
+  // After the program has ended: input arrives only while the page has
+  // control.
+  void WaitForInput(std::chrono::milliseconds timeout) override {
+    page_wait(static_cast<double>(timeout.count()));
+  }
+
   void Show(const Frame& frame) override {
     rgba_.resize(frame.pixels.size() * 4);
     for (size_t i = 0; i < frame.pixels.size(); ++i) {
@@ -142,7 +150,14 @@ class PageFrontEnd final : public FrontEnd {
     ThePage().record = recording_->Script();
   }
   bool QuitRequested() const override { return frontEnd_->QuitRequested(); }
+  void KeepLastScreen(emu::Machine& machine, int exitStatus) override {
+    // What the person does to leave the last screen is not part of the run.
+    recorder = nullptr;
+    ThePage().record = recording_->Script();
+    frontEnd_->KeepLastScreen(machine, exitStatus);
+  }
   void Finish(emu::Machine& machine) override {
+    recorder = nullptr;
     frontEnd_->Finish(machine);
     PageState& page = ThePage();
     page.record = recording_->Script();
@@ -236,8 +251,11 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
     pads = std::make_unique<PageSticks>(request.joystick);
   }
   auto sticks = std::make_unique<StickDriver>(std::move(pads), request.joystick.centredB);
-  std::unique_ptr<FrontEnd> core = MakeFrontEnd(MakePixelPlatform(std::make_unique<PageScreen>()),
-                                                std::move(sticks), std::make_unique<PageSound>());
+  std::unique_ptr<FrontEnd> core =
+      MakeFrontEnd(MakePixelPlatform(std::make_unique<PageScreen>()), std::move(sticks),
+                   std::make_unique<PageSound>(),
+                   CoreSettings{request.programName, request.joystick.kind != JoystickChoice::None,
+                                request.mute});
   return std::make_unique<PageFrontEnd>(std::move(core), std::make_unique<RunRecorder>());
 }
 

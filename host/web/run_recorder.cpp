@@ -32,6 +32,9 @@ class RecordingFrontEnd final : public FrontEnd {
     recorder_.Sticks(machine.Port());
   }
   bool QuitRequested() const override { return frontEnd_->QuitRequested(); }
+  void KeepLastScreen(emu::Machine& machine, int exitStatus) override {
+    frontEnd_->KeepLastScreen(machine, exitStatus);
+  }
   void Finish(emu::Machine& machine) override { frontEnd_->Finish(machine); }
 
  private:

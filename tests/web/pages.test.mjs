@@ -185,6 +185,11 @@ describe('a person at the page', () => {
     await page.keyboard.press('a');
     await new Promise((resolve) => setTimeout(resolve, 200));
     await page.keyboard.press('F10');
+    // The last screen stays, with the exit status, until the next key.
+    await page.waitForFunction(() => /exit status 0/.test(document.getElementById('hostline').textContent),
+                               { timeout: 10000 });
+    assert.equal(await page.evaluate(() => window.pcHost.exitStatus), null);
+    await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.pcHost.exitStatus !== null, { timeout: 10000 });
     const record = await page.evaluate(() => window.pcHost.record());
     const pageDump = await page.evaluate(() => window.pcHost.dump());
