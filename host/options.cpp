@@ -236,9 +236,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
       ->type_name("FILE");
   app.add_flag("--version", version, described("print the version and leave"));
   app.footer(Wrapped("Machines: " + MachineNames() + ".", HelpWidth) + "\n\n" +
-             Wrapped("Exit status: the program's exit code; 124 after a time-out; 130 when "
-                     "left through the host; 64 for bad input; 74 when an output file "
-                     "cannot be written.",
+             Wrapped("Exit status: the program's exit code; 64 for bad input; 74 when an "
+                     "output file cannot be written; 124 after a time-out; 128 + N after "
+                     "signal N; 130 when left through the host.",
                      HelpWidth));
 
   app.allow_extras();
