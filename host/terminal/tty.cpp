@@ -31,6 +31,7 @@ constexpr std::array<int, 9> FatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, S
 // process's too: signal handlers can reach nothing else.
 struct SavedTerminal {
   termios modes{};
+  termios raw{};  // what the front end runs with
   std::atomic<bool> taken{false};
   std::atomic<bool> resized{false};
   bool handlersInstalled = false;
@@ -57,6 +58,40 @@ void RestoreNow() {
 }
 
 void RestoreAtExit() { RestoreNow(); }
+
+void OnStop(int);
+
+void CatchStop() {
+  struct sigaction stop {};
+  stop.sa_handler = OnStop;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &stop, nullptr);
+}
+
+// Ctrl+Z or SIGTSTP: the shell gets its terminal back while the process is
+// stopped; at SIGCONT (fg) the front end takes it again and draws the whole
+// screen anew.  Only async-signal-safe calls.
+void OnStop(int) {
+  const int savedErrno = errno;
+  const bool taken = saved.taken.load();
+  RestoreNow();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stopOnly;
+  sigemptyset(&stopOnly);
+  sigaddset(&stopOnly, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
+  ::raise(SIGTSTP);
+  // Continued.
+  CatchStop();
+  if (taken) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved.raw);
+    WriteAll(TakeOverSequence, sizeof TakeOverSequence - 1);
+    saved.taken.store(true);
+    saved.resized.store(true);
+  }
+  errno = savedErrno;
+}
 
 void OnFatalSignal(int number) {
   RestoreNow();
@@ -85,6 +120,7 @@ void InstallHandlers() {
   sigemptyset(&resize.sa_mask);
   resize.sa_flags = SA_RESTART;
   ::sigaction(SIGWINCH, &resize, nullptr);
+  CatchStop();
 }
 
 }  // namespace
@@ -100,16 +136,20 @@ bool Tty::TakeOver(std::string& error) {
   }
   InstallHandlers();
   termios raw = saved.modes;
-  // Every key reaches the PC: no echo, no line editing, no signals from
-  // Ctrl-C or Ctrl-Z, no flow control, no CR/NL translation.
+  // Every key reaches the PC but Ctrl+Z, which stops the process as in any
+  // program in a shell: no echo, no line editing, Ctrl+C and Ctrl+\ no
+  // signals, no flow control, no CR/NL translation.
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cflag |= CS8;
   // Reads return at once with what has arrived.
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
+  saved.raw = raw;
   saved.taken.store(true);
   if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
     saved.taken.store(false);

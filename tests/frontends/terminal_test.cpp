@@ -470,3 +470,40 @@ TEST(TerminalFrontEnd, TheHostKeysMoveJoystickAAndPressItsButtonsWithoutAMouse) 
 }
 
 }  // namespace
+
+TEST(TerminalFrontEnd, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const auto folder = FreshFolder("terminal_stop");
+  // An interactive shell, for its job control.
+  TmuxPane pane(folder, "PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(pane.WaitFor("$")) << pane.Screen();
+  pane.Keys(std::string("\"ASAN_OPTIONS=detect_leaks=0 '") + STICKMON_EXE +
+            "' --display terminal --joystick mouse\" Enter");
+  ASSERT_TRUE(pane.WaitFor("PRESS F10 TO EXIT")) << pane.Screen();
+  ASSERT_EQ(pane.Flags().substr(0, 1), "1") << "the alternate screen";
+
+  pane.Keys("C-z");
+  ASSERT_TRUE(pane.WaitFor("Stopped")) << pane.Screen();
+  EXPECT_EQ(pane.Flags(), "0 1 0\n") << "alternate screen, cursor shown, mouse reporting";
+  pane.Keys("'stty -a > stopped.txt' Enter");
+  ASSERT_TRUE(pane.WaitForScreen(
+      [&](const std::string&) { return !ReadFile(folder / "stopped.txt").empty(); }));
+  EXPECT_NE(ReadFile(folder / "stopped.txt").find(" icanon"), std::string::npos)
+      << "the shell's own modes while stopped";
+
+  pane.Keys("fg Enter");
+  // The whole screen drawn again, and keys taken without Enter.
+  ASSERT_TRUE(pane.WaitForScreen([](const std::string& screen) {
+    return screen.find("PRESS F10 TO EXIT") != std::string::npos &&
+           screen.find("Stopped") == std::string::npos;
+  })) << pane.Screen();
+  EXPECT_EQ(pane.Flags().substr(0, 1), "1") << "the alternate screen again";
+  pane.Keys("F10");
+  ASSERT_TRUE(pane.WaitFor("stickmon ended with exit status 0")) << pane.Screen();
+  pane.Keys("Space");
+  pane.Keys("'exit' Enter");
+  EXPECT_EQ(pane.WaitForStatus(), 0);
+  ExpectNormalTerminal(pane, folder);
+  std::filesystem::remove_all(folder);
+}
