@@ -223,6 +223,7 @@ class FrontEndCore final : public FrontEnd {
     input_.Attach(machine);
     if (sound_) sound_->Set(false, 0);
     input_.End();
+    platform_->ProgramEnded(exitStatus);
     ShowLine(EndedLine(settings_.programName, exitStatus));
     drawAgain_ = true;
     Look(machine, Clock::now());

@@ -366,14 +366,17 @@ TEST(TerminalFrontEnd, TheLastScreenStaysUntilAKeyAndTheRunEndsWithTheProgramsSt
     const char* command;
     const char* keys;  // what ends the program, "" when it ends by itself
     const char* text;  // what it leaves on the screen
+    int signal;        // what ends the wait: this signal, or a key when 0
     int status;
   };
   const Case cases[] = {
       {"a monochrome adapter", " --machine mda", "",
-       "Sorry, but you need a CGA, EGA, MCGA, or VGA graphics card to run Trimscope.", 1},
-      {"no adapter", "stickmon --joystick none", "", "NO ANALOG ADAPTER FOUND AT ADDRESS &H201", 0},
+       "Sorry, but you need a CGA, EGA, MCGA, or VGA graphics card to run Trimscope.", 0, 1},
+      {"no adapter", "stickmon --joystick none", "", "NO ANALOG ADAPTER FOUND AT ADDRESS &H201", 0,
+       0},
       // F10 held: the terminal repeats it, and the repeats are no new key.
-      {"F10 held", "stickmon --joystick mouse", "F10 F10 F10 F10", "", 0},
+      {"F10 held", "stickmon --joystick mouse", "F10 F10 F10 F10", "", 0, 0},
+      {"SIGTERM in the wait", " --machine mda", "", "Sorry, but you need", SIGTERM, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -396,10 +399,16 @@ TEST(TerminalFrontEnd, TheLastScreenStaysUntilAKeyAndTheRunEndsWithTheProgramsSt
     EXPECT_NE(pane.Screen().find(c.text), std::string::npos) << pane.Screen();
     std::this_thread::sleep_for(1s);
     EXPECT_FALSE(pane.Ended()) << pane.Screen();
-    pane.Keys("a");
+    if (c.signal != 0) {
+      ::kill(pane.ProgramPid(), c.signal);
+    } else {
+      pane.Keys("a");
+    }
     EXPECT_EQ(pane.WaitForStatus(), c.status);
     ExpectNormalTerminal(pane, folder);
-    EXPECT_NE(pane.Screen().find(c.text), std::string::npos) << pane.Screen();
+    if (c.signal == 0) {
+      EXPECT_NE(pane.Screen().find(c.text), std::string::npos) << pane.Screen();
+    }
     std::filesystem::remove_all(folder);
   }
 }
