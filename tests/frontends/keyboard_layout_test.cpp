@@ -15,16 +15,12 @@
 
 namespace {
 
+using frontends_testing::Installed;
+using frontends_testing::Shell;
 using host::testing_support::ExecutableRun;
 using host::testing_support::FreshFolder;
 using host::testing_support::ReadFile;
 using host::testing_support::RunExecutable;
-
-bool Installed(const char* program) {
-  return std::system(("command -v " + std::string(program) + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
 
 TEST(KeyboardLayout, AfterASwitchToAzertyTheKeyLabelledQTypesQ) {
   std::string why;

@@ -77,4 +77,10 @@ std::string PrivateDisplay(std::string& why, bool& failed) {
   return server.display;
 }
 
+bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
+
 }  // namespace frontends_testing

@@ -11,4 +11,9 @@ namespace frontends_testing {
 // failed is false when Xvfb is not installed, true when it did not start.
 std::string PrivateDisplay(std::string& why, bool& failed);
 
+// Whether a program (xdotool, setxkbmap) is on the PATH.
+bool Installed(const char* program);
+// Runs a shell command, its errors hidden; its exit status as system() gives it.
+int Shell(const std::string& command);
+
 }  // namespace frontends_testing
