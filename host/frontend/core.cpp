@@ -9,6 +9,7 @@
 
 #include "host/frontend/host_keys.h"
 #include "host/frontend/screen_state.h"
+#include "host/stop_signals.h"
 #include "host/typing.h"
 
 namespace host {
@@ -223,11 +224,11 @@ class FrontEndCore final : public FrontEnd {
     input_.Attach(machine);
     if (sound_) sound_->Set(false, 0);
     input_.End();
-    platform_->ProgramEnded(exitStatus);
     ShowLine(EndedLine(settings_.programName, exitStatus));
     drawAgain_ = true;
     Look(machine, Clock::now());
-    while (!input_.KeyAfterEnd() && !input_.QuitRequested()) {
+    // A stop signal ends the wait too; the status stays the program's.
+    while (!input_.KeyAfterEnd() && !input_.QuitRequested() && StopSignalReceived() == 0) {
       platform_->WaitForInput(EndPollInterval);
       platform_->TakeInput(input_);
       for (const HostKeyEvent& event : input_.TakeHostKeys()) {

@@ -42,9 +42,6 @@ class Platform {
   // The host keys that look over a screen the platform cannot show whole:
   // up (-1) or down (+1) by a part of it, or 0 to follow what changes again.
   virtual void Look(int) {}
-  // The program has ended with this status and its last screen stays: a
-  // signal that ends the wait ends the process with the same status.
-  virtual void ProgramEnded(int) {}
   // Waits up to timeout for the person to do something, after the program
   // has ended.
   virtual void WaitForInput(std::chrono::milliseconds timeout) {

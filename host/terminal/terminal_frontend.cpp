@@ -88,8 +88,6 @@ class Terminal final : public Platform {
     lineChanged_ = true;
   }
 
-  void ProgramEnded(int exitStatus) override { tty_.ExitOnSignalWith(exitStatus); }
-
   void WaitForInput(std::chrono::milliseconds timeout) override {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     ::poll(&input, 1, static_cast<int>(timeout.count()));

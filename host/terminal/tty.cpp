@@ -34,8 +34,6 @@ struct SavedTerminal {
   termios raw{};  // what the front end runs with
   std::atomic<bool> taken{false};
   std::atomic<bool> resized{false};
-  // The status to leave with on a signal that asks to end, -1 for none.
-  std::atomic<int> statusOnSignal{-1};
   bool handlersInstalled = false;
   std::array<struct sigaction, FatalSignals.size()> previous{};
 };
@@ -97,8 +95,6 @@ void OnStop(int) {
 
 void OnFatalSignal(int number) {
   RestoreNow();
-  const int status = saved.statusOnSignal.load();
-  if (status >= 0 && (number == SIGINT || number == SIGTERM || number == SIGHUP)) ::_exit(status);
   // Die of the signal as if nothing had caught it.
   ::signal(number, SIG_DFL);
   ::raise(number);
@@ -165,8 +161,6 @@ bool Tty::TakeOver(std::string& error) {
 }
 
 void Tty::Restore() { RestoreNow(); }
-
-void Tty::ExitOnSignalWith(int status) { saved.statusOnSignal.store(status); }
 
 TerminalSize Tty::Size() const {
   winsize size{};

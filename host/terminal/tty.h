@@ -27,9 +27,6 @@ class Tty {
   bool Resized();
   // Reads what has arrived, without waiting.
   std::string ReadAvailable();
-  // From now on SIGINT, SIGTERM and SIGHUP give the terminal back and end
-  // the process with this status instead of dying of the signal.
-  void ExitOnSignalWith(int status);
   // Writes all of text (retrying short writes).
   void Write(const std::string& text);
 };
