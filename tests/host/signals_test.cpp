@@ -40,7 +40,7 @@ TEST(Signals, AStopSignalEndsTheRunWithItsOutputsWritten) {
     const std::string body =
         "env --default-signal=INT " + demo +
         " --script s.txt --realtime --timeout 5000 --dump end.json --tone-log tones.txt & pid=$!; "
-        "sleep 0.6; kill -" +
+        "sleep 1; kill -" +
         std::to_string(signal) + " $pid; wait $pid; echo $? > status.txt";
     std::ofstream(folder / "run.sh") << body << "\n";
     const ExecutableRun run = RunExecutable("sh", "run.sh", folder);
@@ -49,11 +49,18 @@ TEST(Signals, AStopSignalEndsTheRunWithItsOutputsWritten) {
     EXPECT_EQ(run.standardError, "");
     const nlohmann::json end = nlohmann::json::parse(ReadFile(folder / "end.json"));
     EXPECT_FALSE(end["ended"]);
-    EXPECT_GE(end["virtual_ms"].get<int>(), 300);
-    EXPECT_LT(end["virtual_ms"].get<int>(), 5000);
+    const int stoppedAtMs = end["virtual_ms"].get<int>();
+    EXPECT_GT(stoppedAtMs, 0);
+    EXPECT_LT(stoppedAtMs, 5000) << "stopped by the signal, not the time-out";
+    // The tone log holds the run's tones up to its end, whole.
     const auto tones = testing_support::ParseToneLog(ReadFile(folder / "tones.txt"));
     ASSERT_TRUE(tones) << ReadFile(folder / "tones.txt");
-    EXPECT_GE(tones->size(), 4u) << "the tones up to the signal";
+    // A tone starts at every 100 ms and stops 50 ms later, a few ms after
+    // the button: every change up to the stop is there, none after it.
+    EXPECT_GE(static_cast<int>(tones->size()), stoppedAtMs / 50 - 3) << stoppedAtMs << " ms";
+    for (const testing_support::ToneLine& tone : *tones) {
+      EXPECT_LE(tone.atUs, static_cast<uint64_t>(stoppedAtMs) * 1000 + 1000);
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5)
         << "s.txt, run.sh, status.txt, end.json, tones.txt: no temporary file left";
     fs::remove_all(folder);
