@@ -2,4 +2,6 @@
 
 #include "host/host_main.h"
 
-int main(int argc, char** argv) { return host::HostMain(argc, argv, {"trimscope", TrimscopeMain}); }
+int main(int argc, char** argv) {
+  return host::HostMain(argc, argv, {"trimscope", TrimscopeMain, host::StickB::Centred});
+}

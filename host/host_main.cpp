@@ -17,7 +17,8 @@ int HostMain(int argc, char** argv, const Program& program) {
   // An output to a pipe whose reader has gone fails as a write (exit 74)
   // instead of killing the process.
   ::signal(SIGPIPE, SIG_IGN);
-  const ParsedCommandLine parsed = ParseCommandLine(argc, argv, program.name);
+  const ParsedCommandLine parsed =
+      ParseCommandLine(argc, argv, program.name, program.defaultStickB);
   if (!parsed.options) {
     if (!parsed.standardOutput.empty()) {
       // Help or version: a full disk or a closed pipe must not pass as done.

@@ -169,8 +169,8 @@ std::optional<uint8_t> ParseByte(std::string_view text) {
   return static_cast<uint8_t>(*value);
 }
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
-                                   std::string_view programName) {
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view programName,
+                                   StickB defaultStickB) {
   const std::string name(programName);
   CLI::App app(Wrapped(name + " on an emulated PC. The program takes no arguments; these options "
                               "belong to the machine and the host.",
@@ -185,7 +185,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
   std::string timeout;
   bool version = false;
   bool centredB = false;
+  std::string stickB;
   Options options;
+  const char* defaultStickBName = defaultStickB == StickB::Centred ? "centred" : "absent";
 
   // Descriptions are wrapped to stay within an 80-column terminal.
   auto described = [](const std::string& text) { return Wrapped(text, HelpWidth - HelpNameWidth); };
@@ -208,10 +210,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
                            "auto; the mouse as joystick A when there is none), the mouse, "
                            "no stick, or host joysticks by index"))
       ->type_name("WHICH");
-  app.add_flag("--centred-b", centredB,
-               described("joystick B, while no host joystick drives it, rests in the middle "
-                         "instead of being absent (trimscope then reads joystick A without "
-                         "waiting out B)"));
+  app.add_option(
+         "--stick-b", stickB,
+         described(std::string("joystick B while no host joystick drives it: resting in "
+                               "the middle or not attached (default ") +
+                   defaultStickBName + "; none with --joystick none; a script says for itself)"))
+      ->type_name("centred|absent");
+  app.add_flag("--centred-b", centredB, described("the same as --stick-b centred"));
   app.add_flag("--mute", options.mute,
                described("do not play the tone (Ctrl+] then m turns it on and off)"));
   app.add_flag("--list-joysticks", options.listJoysticks,
@@ -316,7 +321,6 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
   }
   if (const std::optional<JoystickChoice> choice = ParseJoystick(joystick)) {
     options.joystick = *choice;
-    options.joystick.centredB = centredB;
     options.joystickGiven = app.count("--joystick") > 0;
   } else {
     return Failure(
@@ -324,6 +328,21 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv,
         "--joystick: expected auto, mouse, none or I[,J] (host joystick indices), not '" +
             joystick + "'");
   }
+  StickB restingB = defaultStickB;
+  if (stickB == "centred") {
+    restingB = StickB::Centred;
+  } else if (stickB == "absent") {
+    restingB = StickB::Absent;
+    if (centredB) {
+      return Failure(programName, "--centred-b: contradicts --stick-b absent; give one of them");
+    }
+  } else if (!stickB.empty()) {
+    return Failure(programName, "--stick-b: expected centred or absent, not '" + stickB + "'");
+  }
+  if (centredB) restingB = StickB::Centred;
+  // Without sticks there is no joystick B either.
+  options.joystick.centredB =
+      restingB == StickB::Centred && options.joystick.kind != JoystickChoice::None;
   if (!timeout.empty()) {
     const std::optional<uint64_t> ms = ParseUnsigned(timeout, 10);
     if (!ms || *ms > MaximumTimeoutMs) {

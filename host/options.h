@@ -10,6 +10,7 @@
 #include "emu/machine_models.h"
 #include "host/exit_status.h"
 #include "host/frontend.h"
+#include "host/run.h"
 
 namespace host {
 
@@ -46,7 +47,9 @@ struct ParsedCommandLine {
   std::string error;
 };
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view programName);
+// defaultStickB: joystick B without --stick-b or --centred-b.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view programName,
+                                   StickB defaultStickB = StickB::Absent);
 
 // "3", "0x12", "0X0f": a byte in decimal or hexadecimal.
 std::optional<uint8_t> ParseByte(std::string_view text);

@@ -11,9 +11,20 @@ namespace host {
 
 using ProgramEntry = void (*)();
 
+// Joystick B while no host joystick drives it in an interactive run.
+enum class StickB {
+  // Not attached: its axis lines never drop.
+  Absent,
+  // A stick resting in the middle, buttons up: a program that times all
+  // four axes one after the other does not wait out B's lines.
+  Centred,
+};
+
 struct Program {
   std::string_view name;  // "trimscope", "stickmon"
   ProgramEntry entry;
+  // What a person with one stick expects of the program.
+  StickB defaultStickB = StickB::Absent;
 };
 
 struct RunOutcome {

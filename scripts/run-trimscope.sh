@@ -4,6 +4,4 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
-# Joystick B rests in the middle unless a second host stick drives it, so that
-# a single stick (or the mouse) is read without waiting out B's lines.
-exec "$root/build/apps/trimscope" --centred-b "$@"
+exec "$root/build/apps/trimscope" "$@"

@@ -14,6 +14,7 @@ const HostStick RestingStick{true, {CentreFraction, CentreFraction}, {false, fal
 }  // namespace
 
 void StickDriver::Update(emu::GamePort& port) {
+  if (!sticks_->DrivesPort()) return;
   sticks_->Read(readings_);
   for (int slot = 0; slot < HostStickSlots; ++slot) {
     const emu::Stick stick = SlotSticks[slot];

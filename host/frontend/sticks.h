@@ -38,13 +38,17 @@ class HostSticks {
   virtual void Read(HostStickReadings& sticks) = 0;
   // True while the mouse stands in for joystick A.
   virtual bool MouseDrivesA() const = 0;
+  // False when nothing of the host drives the port (no sticks, or a script
+  // does): the port's sticks are then left as they are.
+  virtual bool DrivesPort() const { return true; }
 };
 
-// Sticks that are never there: joysticks are off.
+// Sticks that are never there: joysticks are off, or a script moves them.
 class NoHostSticks final : public HostSticks {
  public:
   void Read(HostStickReadings& sticks) override { sticks = {}; }
   bool MouseDrivesA() const override { return false; }
+  bool DrivesPort() const override { return false; }
 };
 
 // Moves the game port's sticks to the host's.  A slot without a host stick

@@ -80,5 +80,26 @@ TEST(StickDriver, HostSticksMoveThePortAndEmptySlotsAreLeftToTheMouseCentredOrUn
   }
 }
 
+// Without host sticks (--joystick none, or a script moving the sticks) the
+// driver leaves the port as it is: a script's sticks stay where it put them
+// when a front end shows the run.
+TEST(StickDriver, NoHostSticksLeaveThePortAlone) {
+  emu::Machine machine(*emu::FindMachineModel("vga"));
+  emu::GamePort& port = machine.Port();
+  port.SetPlugged(emu::Stick::A, true);
+  port.SetPlugged(emu::Stick::B, false);
+  port.SetAxisFraction(emu::Stick::A, 0, 0.25);
+  port.SetButton(emu::Stick::A, 0, true);
+  for (const bool centredB : {false, true}) {
+    SCOPED_TRACE(centredB ? "B centred" : "B absent");
+    StickDriver driver(std::make_unique<NoHostSticks>(), centredB);
+    driver.Update(port);
+    EXPECT_TRUE(port.Plugged(emu::Stick::A));
+    EXPECT_FALSE(port.Plugged(emu::Stick::B));
+    EXPECT_EQ(port.AxisDurationNs(emu::Stick::A, 0), OneShotNs(0.25));
+    EXPECT_TRUE(port.ButtonDown(emu::Stick::A, 0));
+  }
+}
+
 }  // namespace
 }  // namespace host

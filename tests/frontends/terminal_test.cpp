@@ -283,17 +283,17 @@ TEST(TerminalFrontEnd, EveryCharacterOfStickmonIsReadableAtEachTerminalSize) {
 }
 
 // trimscope from the introduction to its end with nothing but the keyboard:
-// the host keys move joystick A and press its button.
+// the host keys move joystick A and press its button.  No option asks for a
+// quick reading: with one stick, joystick B rests in the middle, so a short
+// press is seen by the reading it falls in.
 TEST(TerminalFrontEnd, EveryPhaseOfTrimscopeIsReadableAtEachTerminalSize) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   using namespace std::chrono_literals;
   for (const TerminalSizeCase& size : TerminalSizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     const auto folder = FreshFolder("terminal_sizes_trimscope");
-    TmuxPane pane(
-        folder,
-        std::string("'") + TRIMSCOPE_EXE + "' --display terminal --joystick mouse --centred-b",
-        size.columns, size.rows);
+    TmuxPane pane(folder, std::string("'") + TRIMSCOPE_EXE + "' --display terminal", size.columns,
+                  size.rows);
     ASSERT_TRUE(pane.Started());
     if (!size.wideEnough) {
       ASSERT_TRUE(pane.WaitFor(SizeNote)) << pane.Screen();

@@ -34,6 +34,8 @@ TEST(Options, BadInputIsUsageErrorNamingTheOption) {
       {{"--joystick", "1,x"}, "--joystick"},
       {{"--joystick", "-2"}, "--joystick"},
       {{"--joystick", "1,"}, "--joystick"},
+      {{"--stick-b", "middle"}, "--stick-b"},
+      {{"--stick-b", "absent", "--centred-b"}, "--centred-b"},
       {{"--timeout", "10s"}, "--timeout"},
       {{"--dump", ""}, "--dump"},
       {{"--colour"}, "--colour"},
@@ -135,6 +137,38 @@ TEST(Options, UnknownOptionIsNamedWithWhatItMostLikelyMeant) {
   EXPECT_NE(argument.error.find("unexpected argument 'GAME.EXE'"), std::string::npos)
       << argument.error;
   EXPECT_NE(argument.error.find("--help"), std::string::npos) << argument.error;
+}
+
+// Joystick B without a host stick: the program's default, either spelling
+// of centred, absent, and none at all without sticks.
+TEST(Options, JoystickBRestsAsTheProgramAndTheOptionsSay) {
+  struct Case {
+    std::vector<std::string> arguments;
+    StickB programDefault;
+    bool centredB;
+  };
+  const Case cases[] = {
+      {{}, StickB::Centred, true},
+      {{}, StickB::Absent, false},
+      {{"--stick-b", "absent"}, StickB::Centred, false},
+      {{"--stick-b", "centred"}, StickB::Absent, true},
+      {{"--centred-b"}, StickB::Absent, true},
+      {{"--centred-b", "--stick-b=centred"}, StickB::Absent, true},
+      {{"--joystick", "none"}, StickB::Centred, false},
+      {{"--joystick", "none", "--stick-b", "centred"}, StickB::Absent, false},
+      {{"--joystick", "mouse"}, StickB::Centred, true},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    SCOPED_TRACE(shown + (c.programDefault == StickB::Centred ? "(centred)" : "(absent)"));
+    std::vector<const char*> argv{"trimscope"};
+    for (const std::string& argument : c.arguments) argv.push_back(argument.c_str());
+    const ParsedCommandLine parsed =
+        ParseCommandLine(static_cast<int>(argv.size()), argv.data(), "trimscope", c.programDefault);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->joystick.centredB, c.centredB);
+  }
 }
 
 TEST(Options, DefaultsFollowTheMachineAndTheScript) {
