@@ -1,0 +1,138 @@
+// The front-end core over a platform of the test's own: what the host keys
+// do to the tone, and which of a person's inputs end the wait on the last
+// screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "emu/machine.h"
+#include "host/frontend/core.h"
+#include "host/frontend/host_keys.h"
+#include "host/keys.h"
+
+namespace host {
+namespace {
+
+using Input = std::function<void(HostInput&)>;
+
+// Hands out one scripted input a call, then leaves through the host (so
+// that a wait that nothing ends still ends), and keeps the host's lines.
+class ScriptedPlatform final : public Platform {
+ public:
+  explicit ScriptedPlatform(std::vector<Input> inputs) : inputs_(std::move(inputs)) {}
+  Cadence DrawCadence() const override { return Cadence{std::chrono::nanoseconds(0), false}; }
+  void TakeInput(HostInput& input) override {
+    if (taken < inputs_.size()) {
+      inputs_[taken++](input);
+    } else {
+      input.Quit();
+    }
+  }
+  bool TakeRedrawRequest() override { return false; }
+  void Draw(const emu::Video&, BlinkPhase, bool, bool) override {}
+  void ShowHostLine(const std::string& line) override { lines.push_back(line); }
+  void WaitForInput(std::chrono::milliseconds) override {}
+
+  size_t taken = 0;
+  std::vector<std::string> lines;
+
+ private:
+  std::vector<Input> inputs_;
+};
+
+class RecordedSound final : public Sound {
+ public:
+  void Set(bool on, uint32_t) override { sounding = on; }
+  bool sounding = false;
+};
+
+struct Core {
+  ScriptedPlatform* platform;
+  RecordedSound* sound;
+  std::unique_ptr<FrontEnd> frontEnd;
+};
+
+Core MakeCore(std::vector<Input> inputs, bool muted) {
+  auto platform = std::make_unique<ScriptedPlatform>(std::move(inputs));
+  auto sound = std::make_unique<RecordedSound>();
+  Core core{platform.get(), sound.get(), nullptr};
+  core.frontEnd = MakeFrontEnd(
+      std::move(platform), std::make_unique<StickDriver>(std::make_unique<NoHostSticks>(), false),
+      std::move(sound), CoreSettings{"trimscope", true, muted});
+  return core;
+}
+
+// Ctrl+] and then a key, as a window reports them.
+Input HostKey(const char* name) {
+  return [name](HostInput& input) {
+    input.KeyDown(ScanCtrl);
+    input.KeyDown(HostPrefixScanCode);
+    input.KeyUp(HostPrefixScanCode);
+    input.KeyUp(ScanCtrl);
+    input.KeyDown(*ScanCodeOf(name));
+    input.KeyUp(*ScanCodeOf(name));
+  };
+}
+Input KeyDown(const char* name) {
+  return [name](HostInput& input) { input.KeyDown(*ScanCodeOf(name)); };
+}
+
+void SoundTheSpeaker(emu::Machine& machine) {
+  machine.PortOut(0x43, 0xB6);
+  machine.PortOut(0x42, 0xA9);
+  machine.PortOut(0x42, 0x04);
+  machine.PortOut(0x61, 0x03);
+}
+
+TEST(FrontEndCore, TheToneIsMutedByTheOptionAndByTheHostKey) {
+  struct Case {
+    const char* name;
+    bool muted;
+    std::vector<Input> inputs;
+    bool sounding;
+  };
+  const Input nothing = [](HostInput&) {};
+  const Case cases[] = {
+      {"plain", false, {nothing}, true},
+      {"--mute", true, {nothing}, false},
+      {"Ctrl+] m", false, {HostKey("m")}, false},
+      {"--mute, then Ctrl+] m", true, {HostKey("m")}, true},
+      {"Ctrl+] m twice", false, {HostKey("m"), HostKey("m")}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    emu::Machine machine(*emu::FindMachineModel("vga"));
+    SoundTheSpeaker(machine);
+    ASSERT_TRUE(machine.Clock().SpeakerOn());
+    Core core = MakeCore(c.inputs, c.muted);
+    for (size_t i = 0; i < c.inputs.size(); ++i) core.frontEnd->Sync(machine);
+    EXPECT_EQ(core.sound->sounding, c.sounding);
+    EXPECT_NE(core.platform->lines.back().find(c.sounding ? "m mute" : "m sound"),
+              std::string::npos)
+        << core.platform->lines.back();
+  }
+}
+
+TEST(FrontEndCore, OnlyANewKeyEndsTheLastScreen) {
+  const Input pointer = [](HostInput& input) { input.Pointer(0.2, 0.3, true, true); };
+  const Input modifier = [](HostInput& input) { input.KeyDown(ScanLeftShift); };
+  // During the run: a held before the end.  After it: a again (the
+  // keyboard's repeat), the mouse's buttons, Shift alone, Ctrl+] and a host
+  // key, and only then b.
+  const std::vector<Input> inputs = {KeyDown("a"), KeyDown("a"), pointer,
+                                     modifier,     HostKey("1"), KeyDown("b")};
+  emu::Machine machine(*emu::FindMachineModel("vga"));
+  Core core = MakeCore(inputs, false);
+  core.frontEnd->Sync(machine);
+  core.frontEnd->KeepLastScreen(machine, 2);
+  EXPECT_EQ(core.platform->taken, inputs.size()) << "the wait ended early";
+  EXPECT_EQ(core.platform->lines.back(),
+            "trimscope ended with exit status 2: press a key to leave");
+  EXPECT_FALSE(core.frontEnd->QuitRequested()) << "b did not end the wait";
+}
+
+}  // namespace
+}  // namespace host
