@@ -16,6 +16,11 @@ const HostStick RestingStick{true, {CentreFraction, CentreFraction}, {false, fal
 void StickDriver::Update(emu::GamePort& port) {
   if (!sticks_->DrivesPort()) return;
   sticks_->Read(readings_);
+  const HostStick& a = readings_[0];
+  HostStick& b = readings_[1];
+  if (!b.present && !b.claimed && a.present && a.hasSecondPair) {
+    b = HostStick{true, a.secondAxes, a.secondButtons};
+  }
   for (int slot = 0; slot < HostStickSlots; ++slot) {
     const emu::Stick stick = SlotSticks[slot];
     const HostStick& reading = readings_[slot];

@@ -25,6 +25,14 @@ struct HostStick {
   bool present = false;
   std::array<double, HostStickAxes> axes{CentreFraction, CentreFraction};
   std::array<bool, HostStickButtons> buttons{};
+  // A stick with more than two axes or buttons (a throttle and a rudder, a
+  // gamepad's second thumb stick): its third and fourth axes and buttons.
+  bool hasSecondPair = false;
+  std::array<double, HostStickAxes> secondAxes{CentreFraction, CentreFraction};
+  std::array<bool, HostStickButtons> secondButtons{};
+  // A host stick is meant for this slot, though none may be there now: one
+  // named for it, or one that was plugged in and pulled out.
+  bool claimed = false;
 };
 using HostStickReadings = std::array<HostStick, HostStickSlots>;
 
@@ -53,7 +61,10 @@ class NoHostSticks final : public HostSticks {
 
 // Moves the game port's sticks to the host's.  A slot without a host stick
 // is left to the mouse (joystick A, while it stands in), rests in the middle
-// (joystick B with centredB), or is unplugged.
+// (joystick B with centredB), or is unplugged.  Joystick B, while no host
+// stick is meant for it, takes the second axes and buttons of A's stick
+// when it has them, as a four-axis stick wired to both of a game port's
+// sticks does.
 class StickDriver {
  public:
   StickDriver(std::unique_ptr<HostSticks> sticks, bool centredB)

@@ -83,17 +83,26 @@ class SdlSticks final : public HostSticks {
       SDL_Joystick* joystick = slots_[index].joystick;
       HostStick& stick = sticks[index];
       stick = HostStick{};
+      stick.claimed = slots_[index].hadStick;
       if (joystick == nullptr) continue;
       stick.present = true;
       const int axes = SDL_JoystickNumAxes(joystick);
-      for (int axis = 0; axis < HostStickAxes; ++axis) {
-        stick.axes[axis] =
-            axis < axes ? AxisFraction(SDL_JoystickGetAxis(joystick, axis)) : CentreFraction;
-      }
       const int buttons = SDL_JoystickNumButtons(joystick);
-      for (int button = 0; button < HostStickButtons; ++button) {
-        stick.buttons[button] = button < buttons && SDL_JoystickGetButton(joystick, button) != 0;
+      auto axis = [joystick, axes](int number) {
+        return number < axes ? AxisFraction(SDL_JoystickGetAxis(joystick, number)) : CentreFraction;
+      };
+      auto button = [joystick, buttons](int number) {
+        return number < buttons && SDL_JoystickGetButton(joystick, number) != 0;
+      };
+      for (int number = 0; number < HostStickAxes; ++number) {
+        stick.axes[number] = axis(number);
+        stick.secondAxes[number] = axis(HostStickAxes + number);
       }
+      for (int number = 0; number < HostStickButtons; ++number) {
+        stick.buttons[number] = button(number);
+        stick.secondButtons[number] = button(HostStickButtons + number);
+      }
+      stick.hasSecondPair = axes > HostStickAxes || buttons > HostStickButtons;
     }
   }
 

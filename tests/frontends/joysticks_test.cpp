@@ -1,6 +1,7 @@
 // The host's sticks on the game port: a host stick's axes and buttons, and a
 // slot without one, which the mouse keeps (joystick A), rests in the middle
-// (joystick B with --centred-b) or is unplugged.
+// (joystick B with --stick-b centred) or is unplugged; a four-axis stick on A
+// drives B with its second pair.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,6 +77,54 @@ TEST(StickDriver, HostSticksMoveThePortAndEmptySlotsAreLeftToTheMouseCentredOrUn
       const int first = 4 + slot * 2;
       EXPECT_EQ((buttons >> first) & 1, reading.buttons[0] ? 0 : 1);
       EXPECT_EQ((buttons >> (first + 1)) & 1, reading.buttons[1] ? 0 : 1);
+    }
+  }
+}
+
+// One host stick with more than two axes or buttons drives joystick B by
+// its third and fourth ones while no host stick is meant for B.
+TEST(StickDriver, AFourAxisStickDrivesJoystickBWhileNoneIsMeantForIt) {
+  HostStick fourAxis{true, {0.0, 1.0}, {true, false}};
+  fourAxis.hasSecondPair = true;
+  fourAxis.secondAxes = {0.2, 0.7};
+  fourAxis.secondButtons = {false, true};
+  HostStick twoAxis{true, {0.0, 1.0}, {true, false}};
+  HostStick claimed{};
+  claimed.claimed = true;
+  const HostStick other{true, {0.9, 0.1}, {true, true}};
+  struct Case {
+    const char* what;
+    HostStickReadings readings;
+    bool centredB;
+    bool pluggedB;
+    std::array<double, 2> axesB;
+    std::array<bool, 2> buttonsB;
+  };
+  const Case cases[] = {
+      {"four axes, B free", {fourAxis, HostStick{}}, false, true, {0.2, 0.7}, {false, true}},
+      {"four axes, B free, centred",
+       {fourAxis, HostStick{}},
+       true,
+       true,
+       {0.2, 0.7},
+       {false, true}},
+      {"four axes, B's stick pulled out", {fourAxis, claimed}, false, false, {}, {}},
+      {"four axes, a stick on B", {fourAxis, other}, false, true, {0.9, 0.1}, {true, true}},
+      {"two axes, B free", {twoAxis, HostStick{}}, false, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    emu::Machine machine(*emu::FindMachineModel("vga"));
+    emu::GamePort& port = machine.Port();
+    StickDriver driver(std::make_unique<FixedSticks>(c.readings, false), c.centredB);
+    driver.Update(port);
+    ASSERT_EQ(port.Plugged(emu::Stick::B), c.pluggedB);
+    EXPECT_EQ(port.AxisDurationNs(emu::Stick::A, 0), OneShotNs(0.0));
+    EXPECT_TRUE(port.ButtonDown(emu::Stick::A, 0));
+    if (!c.pluggedB) continue;
+    for (int axis = 0; axis < 2; ++axis) {
+      EXPECT_EQ(port.AxisDurationNs(emu::Stick::B, axis), OneShotNs(c.axesB[axis]));
+      EXPECT_EQ(port.ButtonDown(emu::Stick::B, axis), c.buttonsB[axis]);
     }
   }
 }

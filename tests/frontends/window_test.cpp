@@ -256,17 +256,23 @@ constexpr int64_t OneShotNs(int value) {
   return 24200 + (static_cast<int64_t>(value) + 32768) * 1100000 / 65535;
 }
 
-// stickmon's counts and button states of joystick A, from its third row.
-std::vector<int> StickARow(const emu::Machine& machine) {
+// stickmon's counts and button states of a joystick, from its row: joystick
+// A's is the third row, B's the twelfth.
+constexpr int StickARowNumber = 2;
+constexpr int StickBRowNumber = 11;
+std::vector<int> StickRow(const emu::Machine& machine, int row) {
   const emu::Video& video = machine.Display();
   std::string text;
   for (int column = 0; column < video.Mode().columns; ++column) {
-    text += static_cast<char>(video.ReadGraphicsCell(2, column).character);
+    text += static_cast<char>(video.ReadGraphicsCell(row, column).character);
   }
   std::istringstream in(text);
   std::vector<int> numbers;
   for (int number = 0; in >> number;) numbers.push_back(number);
   return numbers;
+}
+std::vector<int> StickARow(const emu::Machine& machine) {
+  return StickRow(machine, StickARowNumber);
 }
 
 TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut) {
@@ -350,6 +356,64 @@ TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut
   const Comparison comparison = Compare(FromFrame(pixels), FromImage(image));
   ExpectWholeFactorAt4By3(comparison.picture, 640);
   EXPECT_EQ(comparison.mismatches, 0);
+}
+
+// One host stick with four axes and four buttons, as a stick with a
+// throttle and a rudder or a gamepad: its first pair drives joystick A, its
+// second joystick B.
+TEST_F(WindowTest, AFourAxisVirtualJoystickDrivesBothSticksInStickmon) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 4, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  auto set = [stick](std::array<int, 4> axes, std::array<bool, 4> buttons) {
+    for (int i = 0; i < 4; ++i) {
+      SDL_JoystickSetVirtualAxis(stick, i, static_cast<Sint16>(axes[i]));
+      SDL_JoystickSetVirtualButton(stick, i, buttons[i] ? SDL_PRESSED : SDL_RELEASED);
+    }
+  };
+  set({0, 0, 0, 0}, {false, false, false, false});
+  std::vector<int> idleA, idleB, movedA, movedB;
+  std::array<int64_t, 4> movedNs{};
+  const host::RunOutcome outcome =
+      RunInWindow("stickmon", StickmonMain,
+                  {{300,
+                    [&](emu::Machine& machine, host::FrontEnd&) {
+                      idleA = StickRow(machine, StickARowNumber);
+                      idleB = StickRow(machine, StickBRowNumber);
+                      set({0, 0, -32768, 32767}, {false, false, true, false});
+                    }},
+                   {700,
+                    [&](emu::Machine& machine, host::FrontEnd&) {
+                      movedA = StickRow(machine, StickARowNumber);
+                      movedB = StickRow(machine, StickBRowNumber);
+                      for (int line = 0; line < 4; ++line)
+                        movedNs[line] = machine.Port().RunningDurationNs(line);
+                    }},
+                   {800, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }}});
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+
+  ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
+  ASSERT_EQ(idleA.size(), 4u);
+  ASSERT_EQ(idleB.size(), 4u);
+  ASSERT_EQ(movedA.size(), 4u);
+  ASSERT_EQ(movedB.size(), 4u);
+  // Joystick B is there, centred like A (its count a poll more or less: it is
+  // timed in the same loop), and moves with the second pair alone.
+  EXPECT_NEAR(idleB[0], idleA[0], 1);
+  EXPECT_NEAR(idleB[1], idleA[1], 1);
+  EXPECT_NEAR(movedA[0], idleA[0], 1);
+  EXPECT_NEAR(movedA[1], idleA[1], 1);
+  EXPECT_EQ(movedA[2], idleA[2]);
+  EXPECT_LT(movedB[0], idleB[0]);
+  EXPECT_GT(movedB[1], idleB[1]);
+  EXPECT_NE(movedB[2], idleB[2]);
+  EXPECT_EQ(movedB[3], idleB[3]);
+  EXPECT_NEAR(static_cast<double>(movedNs[2]), static_cast<double>(OneShotNs(-32768)), 1.0);
+  EXPECT_NEAR(static_cast<double>(movedNs[3]), static_cast<double>(OneShotNs(32767)), 1.0);
 }
 
 }  // namespace
