@@ -257,11 +257,6 @@ void Machine::PortOut(uint16_t port, uint8_t value) {
   UpdateNextDue();
 }
 
-uint8_t Machine::ReadByte(uint16_t segment, uint16_t offset) {
-  Spend(MemoryAccessCostNs);
-  return Peek(segment, offset);
-}
-
 void Machine::WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
   Spend(MemoryAccessCostNs);
   const uint32_t linear = Linear(segment, offset);

@@ -70,7 +70,8 @@ class Machine {
   TimeNs NowNs() const { return nowNs_; }
   void Spend(TimeNs costNs) {
     nowNs_ += costNs;
-    if (nowNs_ >= nextDueNs_) Service();
+    if (nowNs_ >= nextDueNs_) [[unlikely]]
+      Service();
   }
   // Runs action when the clock reaches atNs (at once at the next seam call if
   // atNs is already past).  Events at the same time run in scheduling order.
@@ -102,7 +103,11 @@ class Machine {
   // the caller's flag.
   void SetInterruptFlag(bool enabled);
   void SoftwareInterrupt(uint8_t number, pc::Registers& registers);
-  uint8_t ReadByte(uint16_t segment, uint16_t offset);
+  // The programs' delay loops read memory as often as the port: inline too.
+  uint8_t ReadByte(uint16_t segment, uint16_t offset) {
+    Spend(MemoryAccessCostNs);
+    return Peek(segment, offset);
+  }
   void WriteByte(uint16_t segment, uint16_t offset, uint8_t value);
   uint16_t ReadWord(uint16_t segment, uint16_t offset);
   void WriteWord(uint16_t segment, uint16_t offset, uint16_t value);

@@ -14,6 +14,7 @@
 // in one colour, or '?'.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "emu/machine.h"
@@ -44,6 +45,22 @@ constexpr std::array<uint8_t, 256> MatchOrder = [] {
   return order;
 }();
 
+// A glyph row of eight dots as eight pixel bytes at once: each set bit of the
+// row becomes a byte of all ones, the leftmost dot in the lowest address.
+static_assert(std::endian::native == std::endian::little,
+              "the dot masks are laid out for a little-endian host");
+constexpr std::array<uint64_t, 256> DotMasks = [] {
+  std::array<uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int dot = 0; dot < GlyphWidth; ++dot) {
+      if ((bits & (LeftmostPixel >> dot)) != 0) masks[bits] |= uint64_t{0xFF} << (8 * dot);
+    }
+  }
+  return masks;
+}();
+constexpr uint64_t EveryByte = 0x0101010101010101;
+constexpr uint64_t LowSevenBits = 0x7F7F7F7F7F7F7F7F;
+
 }  // namespace
 
 uint8_t Video::ColourMask() const {
@@ -68,6 +85,18 @@ void Video::SetPixel(int x, int y, uint8_t value) {
   Show(pixels_[static_cast<size_t>(y) * mode_.width + x], value);
 }
 
+void Video::ShowEight(uint8_t* place, uint64_t pixels) {
+  uint64_t old;
+  std::memcpy(&old, place, sizeof old);
+  const uint64_t different = old ^ pixels;
+  if (different == 0) return;
+  std::memcpy(place, &pixels, sizeof pixels);
+  // Bit 7 of each byte that differs: as many changes as Show would count.
+  const uint64_t changed =
+      (((different & LowSevenBits) + LowSevenBits) | different) & ~LowSevenBits;
+  changeCount_ += static_cast<uint64_t>(std::popcount(changed));
+}
+
 void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
   const Font& font = CellFont();
   const uint8_t* glyph = font.Glyph(character);
@@ -82,7 +111,20 @@ void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
     if (y >= mode_.height) break;
     const uint8_t bits = line < font.height ? glyph[line] : 0;
     uint8_t* pixel = &pixels_[static_cast<size_t>(y) * mode_.width + static_cast<size_t>(left)];
-    for (int dot = 0; dot < dots; ++dot) {
+    int dot = 0;
+    if (dots >= GlyphWidth) {
+      // The glyph's eight dots in one store; a ninth column below.
+      const uint64_t lit = DotMasks[bits] & (EveryByte * value);
+      if (exclusiveOr) {
+        uint64_t old;
+        std::memcpy(&old, pixel, sizeof old);
+        ShowEight(pixel, old ^ lit);
+      } else {
+        ShowEight(pixel, lit);
+      }
+      dot = GlyphWidth;
+    }
+    for (; dot < dots; ++dot) {
       const bool lit = dot < GlyphWidth && (bits & (LeftmostPixel >> dot)) != 0;
       if (exclusiveOr) {
         if (lit) Show(pixel[dot], pixel[dot] ^ value);
