@@ -72,6 +72,7 @@ uint8_t GamePort::Refresh(TimeNs nowNs) const {
   }
   readValue_ = value;
   readValidUntilNs_ = changeNs;
+  quietUntilNs_ = std::min(changeNs, dueNs_);
   return value;
 }
 

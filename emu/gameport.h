@@ -26,6 +26,7 @@
 // comparison per read.  Reads come at non-decreasing times.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -86,6 +87,16 @@ class GamePort final : public PortDevice {
     return Refresh(nowNs);
   }
 
+  // The machine's fast path: until QuietUntilNs, the earlier of the lines'
+  // next change and the machine's next due work (told by SetDueNs), a read
+  // is KeptValue with nothing else to look at.
+  TimeNs QuietUntilNs() const { return quietUntilNs_; }
+  uint8_t KeptValue() const { return readValue_; }
+  void SetDueNs(TimeNs dueNs) {
+    dueNs_ = dueNs;
+    quietUntilNs_ = std::min(readValidUntilNs_, dueNs);
+  }
+
   void Fire(TimeNs nowNs);
 
   void DeclarePorts(PortDecoder& ports) { ports.Declare(GamePortAddress, ReadsAndWrites, *this); }
@@ -99,7 +110,10 @@ class GamePort final : public PortDevice {
   void UpdateLines();
   // The value read from nowNs on, and until when it holds.
   uint8_t Refresh(TimeNs nowNs) const;
-  void Invalidate() { readValidUntilNs_ = 0; }
+  void Invalidate() {
+    readValidUntilNs_ = 0;
+    quietUntilNs_ = 0;
+  }
 
   PortState portState_ = PortState::Present;
   std::array<int64_t, AxisCount> positionNs_{};  // lines in port-bit order
@@ -111,6 +125,8 @@ class GamePort final : public PortDevice {
   uint8_t unpluggedLines_ = 0;
   mutable TimeNs readValidUntilNs_ = 0;
   mutable uint8_t readValue_ = 0;
+  TimeNs dueNs_ = NeverNs;
+  mutable TimeNs quietUntilNs_ = 0;
 };
 
 }  // namespace emu

@@ -57,12 +57,12 @@ void Machine::IdleUntilNextEvent() {
 
 void Machine::RequestStop(StopReason reason) {
   stopRequest_ = reason;
-  nextDueNs_ = 0;
+  SetNextDue(0);
 }
 
 void Machine::UpdateNextDue() {
-  nextDueNs_ = NextEventNs();
-  if (stopRequest_ || (interruptsEnabled_ && pic_.NextDeliverable() >= 0)) nextDueNs_ = 0;
+  const bool now = stopRequest_ || (interruptsEnabled_ && pic_.NextDeliverable() >= 0);
+  SetNextDue(now ? 0 : NextEventNs());
 }
 
 void Machine::Service() {
@@ -246,6 +246,7 @@ void Machine::ChainInterrupt(pc::FarAddress handler) {
 
 uint8_t Machine::PortInAfterService(uint16_t port) {
   if (nowNs_ >= nextDueNs_) Service();
+  if (port == GamePortAddress) return gamePort_.Read(nowNs_);
   return ports_.Read(port, nowNs_);
 }
 

@@ -85,14 +85,14 @@ class Machine {
 
   // ---- The seam ---------------------------------------------------------
   // The game port read is the hot path of every timing loop: the clock, one
-  // comparison with the next due time, and the port's kept value.  Every
-  // other port goes through the decoding table that the devices declared
-  // their ports to.
+  // comparison with the time until which neither the port's lines change
+  // nor anything is due, and the port's kept value.  Every other port goes
+  // through the decoding table that the devices declared their ports to.
   uint8_t PortIn(uint16_t port) {
     const TimeNs nowNs = nowNs_ + PortReadCostNs;
     nowNs_ = nowNs;
-    if (nowNs < nextDueNs_ && port == GamePortAddress) [[likely]]
-      return gamePort_.Read(nowNs);
+    if (nowNs < gamePort_.QuietUntilNs() && port == GamePortAddress) [[likely]]
+      return gamePort_.KeptValue();
     return PortInAfterService(port);
   }
   void PortOut(uint16_t port, uint8_t value);
@@ -172,6 +172,12 @@ class Machine {
   void StopIfRequested();
   void DeliverInterrupts();
   void UpdateNextDue();
+  // Every change of nextDueNs_ goes through here: the game port's fast path
+  // depends on it.
+  void SetNextDue(TimeNs dueNs) {
+    nextDueNs_ = dueNs;
+    gamePort_.SetDueNs(dueNs);
+  }
   // PortIn once its cost is spent: due events and interrupts first, then the
   // port at the time they leave.
   uint8_t PortInAfterService(uint16_t port);

@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../data/identity
 
 runs() {
-  apps=$1
+  apps=$(cd "$1" && pwd)
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   for run in trimscope:vga trimscope:cga trimscope:ega trimscope:ega-mono trimscope:mcga \
