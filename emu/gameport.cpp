@@ -46,7 +46,9 @@ void GamePort::SetPlugged(Stick stick, bool plugged) {
 void GamePort::SetButton(Stick stick, int button, bool down) {
   assert(button == 0 || button == 1);
   // Port bit order of the buttons: A1, A2, B1, B2.
-  buttonDown_[static_cast<int>(stick) * 2 + button] = down;
+  const int line = static_cast<int>(stick) * 2 + button;
+  if (down && !buttonDown_[line]) pressSeenLines_ &= static_cast<uint8_t>(~(1u << line));
+  buttonDown_[line] = down;
   UpdateLines();
 }
 
@@ -70,6 +72,8 @@ uint8_t GamePort::Refresh(TimeNs nowNs) const {
       }
     }
   }
+  // Button lines read 0 while pressed.
+  pressSeenLines_ |= static_cast<uint8_t>((~value >> 4) & 0x0F);
   readValue_ = value;
   readValidUntilNs_ = changeNs;
   quietUntilNs_ = std::min(changeNs, dueNs_);

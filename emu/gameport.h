@@ -76,6 +76,11 @@ class GamePort final : public PortDevice {
   }
   // button: 0 or 1 of that stick.
   void SetButton(Stick stick, int button, bool down);
+  // Whether the port has been read with the button pressed since it went
+  // down: a host holds a short press until the program has seen it.
+  bool PressSeen(Stick stick, int button) const {
+    return ((pressSeenLines_ >> (static_cast<int>(stick) * 2 + button)) & 1) != 0;
+  }
   void SetPortState(PortState state) {
     portState_ = state;
     Invalidate();
@@ -127,6 +132,9 @@ class GamePort final : public PortDevice {
   mutable uint8_t readValue_ = 0;
   TimeNs dueNs_ = NeverNs;
   mutable TimeNs quietUntilNs_ = 0;
+  // Buttons (bit 0: A1 ... bit 3: B2) read pressed since they went down.
+  // Every change of a button refreshes the next read, which marks them.
+  mutable uint8_t pressSeenLines_ = 0;
 };
 
 }  // namespace emu

@@ -88,7 +88,8 @@ class MachineInput final : public HostInput {
     TypeCombo(*machine_, combo);
   }
   void Pointer(double x, double y, bool left, bool right) override {
-    pointer_ = {x, y, left, right};
+    // A click may come as a press and a release in one report of input.
+    pointer_ = {x, y, left, right, pointer_.pressedLeft || left, pointer_.pressedRight || right};
     pointerMoved_ = true;
   }
   void Quit() override { quit_ = true; }
@@ -111,12 +112,17 @@ class MachineInput final : public HostInput {
     double y = CentreFraction;
     bool left = false;
     bool right = false;
+    // The buttons went down since the last call, though they may be up again.
+    bool pressedLeft = false;
+    bool pressedRight = false;
   };
   // The pointer if it moved since the last call.
   std::optional<PointerState> TakePointer() {
     if (!pointerMoved_) return std::nullopt;
     pointerMoved_ = false;
-    return pointer_;
+    const PointerState taken = pointer_;
+    pointer_.pressedLeft = pointer_.pressedRight = false;
+    return taken;
   }
 
  private:
@@ -261,8 +267,14 @@ class FrontEndCore final : public FrontEnd {
       mouse_ = *pointer;
       keyStick_.Follow(mouse_);
     }
-    if (pointer && sticks_->MouseDrivesA()) {
-      ApplyMouseStick(port, mouse_.x, mouse_.y, mouse_.left, mouse_.right);
+    // A button let go goes up on the port once the program has seen it.
+    const bool pressPending =
+        port.ButtonDown(emu::Stick::A, 0) || port.ButtonDown(emu::Stick::A, 1);
+    if (sticks_->MouseDrivesA() && (pointer || pressPending)) {
+      const bool pressedLeft = pointer && pointer->pressedLeft;
+      const bool pressedRight = pointer && pointer->pressedRight;
+      ApplyMouseStick(port, mouse_.x, mouse_.y, mouse_.left || pressedLeft,
+                      mouse_.right || pressedRight);
     }
     for (const HostKeyEvent& event : input_.TakeHostKeys()) {
       if (keyStick_.Take(event, now)) continue;

@@ -49,16 +49,21 @@ void StickDriver::Set(emu::GamePort& port, emu::Stick stick, int slot, const Hos
     port.SetAxisFraction(stick, axis, reading.axes[axis]);
   }
   for (int button = 0; button < HostStickButtons; ++button) {
-    port.SetButton(stick, button, reading.buttons[button]);
+    SetButtonUntilSeen(port, stick, button, reading.buttons[button]);
   }
+}
+
+void SetButtonUntilSeen(emu::GamePort& port, emu::Stick stick, int button, bool down) {
+  if (!down && port.ButtonDown(stick, button) && !port.PressSeen(stick, button)) return;
+  if (port.ButtonDown(stick, button) != down) port.SetButton(stick, button, down);
 }
 
 void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right) {
   port.SetPlugged(emu::Stick::A, true);
   port.SetAxisFraction(emu::Stick::A, 0, std::clamp(x, 0.0, 1.0));
   port.SetAxisFraction(emu::Stick::A, 1, std::clamp(y, 0.0, 1.0));
-  port.SetButton(emu::Stick::A, 0, left);
-  port.SetButton(emu::Stick::A, 1, right);
+  SetButtonUntilSeen(port, emu::Stick::A, 0, left);
+  SetButtonUntilSeen(port, emu::Stick::A, 1, right);
 }
 
 }  // namespace host

@@ -84,6 +84,11 @@ class StickDriver {
   std::array<bool, HostStickSlots> wasPresent_{};
 };
 
+// Presses or lets go of a joystick button on the port.  A press however
+// short reaches the program: a button let go stays down on the port until
+// the program has read the port with it down, and no longer.
+void SetButtonUntilSeen(emu::GamePort& port, emu::Stick stick, int button, bool down);
+
 // Moves joystick A to the mouse: x and y as fractions of the screen (0 at
 // the left and top), the left and right buttons as buttons 1 and 2.
 void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right);

@@ -24,8 +24,10 @@ bool StartJoysticks(std::string& error) {
     error = std::string("SDL joystick subsystem: ") + SDL_GetError();
     return false;
   }
-  // The hub polls the sticks itself, so their events would only pile up.
-  SDL_JoystickEventState(SDL_IGNORE);
+  // The hub polls the sticks itself; their events tell it only of presses
+  // that came and went between two polls (it watches them as they come and
+  // drops them, so that they do not pile up where nobody takes events).
+  SDL_JoystickEventState(SDL_ENABLE);
   return true;
 }
 
@@ -43,11 +45,14 @@ bool IndicesFound(const JoystickChoice& choice, int devices, std::string& error)
 
 class SdlSticks final : public HostSticks {
  public:
-  SdlSticks(bool autoAssign, bool mouse) : autoAssign_(autoAssign), mouseDrivesA_(mouse) {}
+  SdlSticks(bool autoAssign, bool mouse) : autoAssign_(autoAssign), mouseDrivesA_(mouse) {
+    SDL_AddEventWatch(&SdlSticks::Watch, this);
+  }
   SdlSticks(const SdlSticks&) = delete;
   SdlSticks& operator=(const SdlSticks&) = delete;
 
   ~SdlSticks() override {
+    SDL_DelEventWatch(&SdlSticks::Watch, this);
     for (Slot& slot : slots_) {
       if (slot.joystick != nullptr) SDL_JoystickClose(slot.joystick);
     }
@@ -66,6 +71,7 @@ class SdlSticks final : public HostSticks {
 
   void Read(HostStickReadings& sticks) override {
     SDL_JoystickUpdate();
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBUTTONUP);
     bool lost = false;
     for (Slot& slot : slots_) {
       if (slot.joystick != nullptr && !SDL_JoystickGetAttached(slot.joystick)) {
@@ -91,8 +97,10 @@ class SdlSticks final : public HostSticks {
       auto axis = [joystick, axes](int number) {
         return number < axes ? AxisFraction(SDL_JoystickGetAxis(joystick, number)) : CentreFraction;
       };
-      auto button = [joystick, buttons](int number) {
-        return number < buttons && SDL_JoystickGetButton(joystick, number) != 0;
+      Slot& held = slots_[index];
+      auto button = [joystick, buttons, &held](int number) {
+        const bool pressed = number < MaximumButtons && held.pressedSincePoll[number];
+        return pressed || (number < buttons && SDL_JoystickGetButton(joystick, number) != 0);
       };
       for (int number = 0; number < HostStickAxes; ++number) {
         stick.axes[number] = axis(number);
@@ -103,6 +111,7 @@ class SdlSticks final : public HostSticks {
         stick.secondButtons[number] = button(HostStickButtons + number);
       }
       stick.hasSecondPair = axes > HostStickAxes || buttons > HostStickButtons;
+      held.pressedSincePoll = {};
     }
   }
 
@@ -111,11 +120,27 @@ class SdlSticks final : public HostSticks {
   void NoteDevices() { knownDevices_ = SDL_NumJoysticks(); }
 
  private:
+  static constexpr int MaximumButtons = HostStickButtons * 2;
   struct Slot {
     SDL_Joystick* joystick = nullptr;
     SDL_JoystickGUID guid{};
     bool hadStick = false;
+    // Buttons pressed since the last poll, though they may be up again.
+    std::array<bool, MaximumButtons> pressedSincePoll{};
   };
+
+  // Called as SDL queues each event, in the thread that polls.
+  static int Watch(void* self, SDL_Event* event) {
+    if (event->type != SDL_JOYBUTTONDOWN) return 0;
+    auto& sticks = *static_cast<SdlSticks*>(self);
+    for (Slot& slot : sticks.slots_) {
+      if (slot.joystick == nullptr || SDL_JoystickInstanceID(slot.joystick) != event->jbutton.which)
+        continue;
+      if (event->jbutton.button < MaximumButtons)
+        slot.pressedSincePoll[event->jbutton.button] = true;
+    }
+    return 0;
+  }
 
   void Attach(Slot& slot, SDL_Joystick* joystick) {
     slot.joystick = joystick;

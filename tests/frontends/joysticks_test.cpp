@@ -58,6 +58,8 @@ TEST(StickDriver, HostSticksMoveThePortAndEmptySlotsAreLeftToTheMouseCentredOrUn
       port.SetButton(stick, 0, false);
       port.SetButton(stick, 1, true);
     }
+    // The program has read those presses: they may go up.
+    port.Read(0);
     StickDriver driver(std::make_unique<FixedSticks>(c.readings, c.mouse), c.centredB);
     driver.Update(port);
     EXPECT_EQ(port.Plugged(emu::Stick::A), c.pluggedA);
@@ -126,6 +128,34 @@ TEST(StickDriver, AFourAxisStickDrivesJoystickBWhileNoneIsMeantForIt) {
       EXPECT_EQ(port.AxisDurationNs(emu::Stick::B, axis), OneShotNs(c.axesB[axis]));
       EXPECT_EQ(port.ButtonDown(emu::Stick::B, axis), c.buttonsB[axis]);
     }
+  }
+}
+
+// A press let go before the program read the port stays down until a read
+// has seen it, and goes up at the first release after that.
+TEST(SetButtonUntilSeen, HoldsAPressUntilTheProgramHasReadIt) {
+  struct Step {
+    const char* what;
+    bool read;  // the program reads the port first
+    bool down;  // what the host's button does
+    bool portDown;
+  };
+  const Step steps[] = {
+      {"pressed", false, true, true},
+      {"let go before any read", false, false, true},
+      {"let go again, still unread", false, false, true},
+      {"let go after a read", true, false, false},
+      {"pressed again", false, true, true},
+      {"held through a read", true, true, true},
+      {"let go once seen", false, false, false},
+  };
+  emu::Machine machine(*emu::FindMachineModel("vga"));
+  emu::GamePort& port = machine.Port();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.read) port.Read(0);
+    SetButtonUntilSeen(port, emu::Stick::B, 1, step.down);
+    EXPECT_EQ(port.ButtonDown(emu::Stick::B, 1), step.portDown);
   }
 }
 

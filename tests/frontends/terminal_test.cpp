@@ -358,6 +358,49 @@ TEST(TerminalFrontEnd, EveryPhaseOfTrimscopeIsReadableAtEachTerminalSize) {
   }
 }
 
+// A click of the mouse that the terminal reports in one write, the press
+// and the release together, ends one phase of trimscope each time: the
+// sweep, the centering aid and the closing screen.  Each click comes well
+// after the phase's pause, in which the program reads the sticks but not
+// the buttons (a press then is seen and let go, as on a PC).
+TEST(TerminalFrontEnd, EachOneWriteClickEndsOnePhaseOfTrimscope) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  using namespace std::chrono_literals;
+  // Left button down and up at column 40, row 12, in SGR mouse reports.
+  const std::string click = "-H 1b 5b 3c 30 3b 34 30 3b 31 32 4d 1b 5b 3c 30 3b 34 30 3b 31 32 6d";
+  {
+    const auto folder = FreshFolder("terminal_click");
+    TmuxPane pane(folder,
+                  std::string("'") + TRIMSCOPE_EXE + "' --display terminal --joystick mouse");
+    ASSERT_TRUE(pane.Started());
+    ASSERT_TRUE(pane.WaitFor("Hit any key to begin.")) << pane.Screen();
+    pane.Keys("Space");
+    ASSERT_TRUE(pane.WaitFor("(You need both buttons working to continue.)")) << pane.Screen();
+    pane.Keys("g");
+    ASSERT_TRUE(pane.WaitFor("Press any joystick button when done.")) << pane.Screen();
+    // Each phase's button test starts after its pause (1 s, 0.5 s, 0.5 s).
+    std::this_thread::sleep_for(2000ms);
+    pane.Keys(click);
+    ASSERT_TRUE(pane.WaitFor("Now rotate your calibration")) << pane.Screen();
+    std::this_thread::sleep_for(2000ms);
+    EXPECT_NE(pane.Screen().find("Now rotate your calibration"), std::string::npos)
+        << "one click ended more than the sweep\n"
+        << pane.Screen();
+    pane.Keys(click);
+    ASSERT_TRUE(pane.WaitFor("Press any joystick button to leave Trimscope.")) << pane.Screen();
+    std::this_thread::sleep_for(2000ms);
+    EXPECT_FALSE(pane.Ended());
+    EXPECT_EQ(pane.Screen().find("ended with exit status"), std::string::npos)
+        << "one click ended more than the centering aid\n"
+        << pane.Screen();
+    pane.Keys(click);
+    ASSERT_TRUE(pane.WaitFor("trimscope ended with exit status 0")) << pane.Screen();
+    pane.Keys("x");
+    EXPECT_EQ(pane.WaitForStatus(), 0);
+    std::filesystem::remove_all(folder);
+  }
+}
+
 TEST(TerminalFrontEnd, TheLastScreenStaysUntilAKeyAndTheRunEndsWithTheProgramsStatus) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   using namespace std::chrono_literals;

@@ -27,6 +27,7 @@
 #include "stickmon/stickmon.h"
 #include "tests/support/run_executable.h"
 #include "tests/support/window_probe.h"
+#include "trimscope/trimscope.h"
 #include "xvfb.h"
 
 // SDL and the X libraries keep allocations until the process ends.
@@ -72,7 +73,7 @@ class WindowTest : public ::testing::Test {
 
   // Runs a program in a window, paced, with steps at virtual milliseconds.
   host::RunOutcome RunInWindow(const char* programName, host::ProgramEntry entry,
-                               std::vector<std::pair<int, Step>> steps) {
+                               std::vector<std::pair<int, Step>> steps, int limitMs = 10000) {
     emu::Machine machine(*emu::FindMachineModel("vga"));
     EXPECT_TRUE(host::PrepareStartScreen(machine, 3, 0x07, programName));
     std::string error;
@@ -88,7 +89,7 @@ class WindowTest : public ::testing::Test {
       machine.ScheduleAt(ms * emu::NsPerMs,
                          [&machine, &window, step = std::move(step)] { step(machine, *window); });
     }
-    const host::RunOutcome outcome = host::RunProgram(machine, entry, 10000 * emu::NsPerMs);
+    const host::RunOutcome outcome = host::RunProgram(machine, entry, limitMs * emu::NsPerMs);
     window->Finish(machine);
     return outcome;
   }
@@ -414,6 +415,55 @@ TEST_F(WindowTest, AFourAxisVirtualJoystickDrivesBothSticksInStickmon) {
   EXPECT_EQ(movedB[3], idleB[3]);
   EXPECT_NEAR(static_cast<double>(movedNs[2]), static_cast<double>(OneShotNs(-32768)), 1.0);
   EXPECT_NEAR(static_cast<double>(movedNs[3]), static_cast<double>(OneShotNs(32767)), 1.0);
+}
+
+// A click of a joystick button, pressed and let go between two polls of the
+// host's sticks, shows in stickmon's button column: the press stays on the
+// port until the program has read it, then goes up.
+TEST_F(WindowTest, AClickOfAVirtualJoystickShowsInStickmon) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  constexpr int ClickMs = 500;
+  constexpr int LookMs = 200;
+  std::vector<int> before;
+  std::vector<std::vector<int>> after;
+  bool upAgain = false;
+  std::vector<std::pair<int, Step>> steps = {
+      {ClickMs - 5, [&](emu::Machine& machine, host::FrontEnd&) { before = StickARow(machine); }},
+      // The host sees the press as it comes, the release before its next poll.
+      {ClickMs, [stick](emu::Machine&, host::FrontEnd&) {
+         SDL_JoystickSetVirtualButton(stick, 0, SDL_PRESSED);
+         SDL_JoystickUpdate();
+         SDL_JoystickSetVirtualButton(stick, 0, SDL_RELEASED);
+         SDL_JoystickUpdate();
+       }}};
+  for (int ms = ClickMs + 1; ms <= ClickMs + LookMs; ++ms) {
+    steps.push_back(
+        {ms, [&](emu::Machine& machine, host::FrontEnd&) { after.push_back(StickARow(machine)); }});
+  }
+  steps.push_back({ClickMs + LookMs + 1, [&](emu::Machine& machine, host::FrontEnd&) {
+                     upAgain = !machine.Port().ButtonDown(emu::Stick::A, 0);
+                   }});
+  steps.push_back(
+      {ClickMs + LookMs + 100, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }});
+  const host::RunOutcome outcome = RunInWindow("stickmon", StickmonMain, steps);
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+
+  ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
+  ASSERT_EQ(before.size(), 4u);
+  int pressedLooks = 0;
+  for (const std::vector<int>& row : after) {
+    ASSERT_EQ(row.size(), 4u);
+    if (row[2] != before[2]) ++pressedLooks;
+  }
+  EXPECT_GT(pressedLooks, 0) << "the click never showed";
+  EXPECT_EQ(after.back(), before) << "the button stayed down";
+  EXPECT_TRUE(upAgain);
 }
 
 }  // namespace
