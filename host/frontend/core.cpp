@@ -52,6 +52,14 @@ class MachineInput final : public HostInput {
     ++held_[code];
     machine_->Keys().KeyDown(code);
   }
+  void KeyRepeat(uint8_t code) override {
+    if (code >= ScanCodeCount) return;
+    if (hostKeys_.KeyRepeat(code, Shifted(), events_)) return;
+    // A key whose going down the PC never saw (it went down while the
+    // window had no keyboard) is held from now on.
+    if (held_[code] == 0) held_[code] = 1;
+    if (!ended_) machine_->Keys().KeyDown(code);
+  }
   void KeyUp(uint8_t code) override {
     if (code >= ScanCodeCount) return;
     if (hostKeys_.KeyUp(code)) return;

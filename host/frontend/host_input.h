@@ -13,11 +13,13 @@ class HostInput {
  public:
   virtual ~HostInput() = default;
   // A PC key (scan code set 1 make code) went down or up, for hosts that
-  // report both.  A key going down again while down repeats, as the
-  // keyboard's typematic does; two host keys that make one PC key (both Ctrl
-  // keys) release it with the last.
+  // report both.  Two host keys that make one PC key (both Ctrl keys)
+  // release it with the last.
   virtual void KeyDown(uint8_t scanCode) = 0;
   virtual void KeyUp(uint8_t scanCode) = 0;
+  // A key held down repeats, as the keyboard's typematic does: no other key
+  // went down, and its one release still lets it go.
+  virtual void KeyRepeat(uint8_t scanCode) = 0;
   // Every key held goes up: the front end lost the keyboard.
   virtual void ReleaseKeys() = 0;
   // A key typed with its modifiers, pressed and released at once, for hosts

@@ -66,6 +66,25 @@ bool HostKeys::KeyDown(uint8_t scanCode, bool ctrl, bool shift, std::vector<Host
   return true;
 }
 
+bool HostKeys::KeyRepeat(uint8_t scanCode, bool shift, std::vector<HostKeyEvent>& events) {
+  if (scanCode >= taken_.size() || !taken_[scanCode]) return false;
+  const std::optional<HostCommand> command = CommandOf(scanCode);
+  if (!command) return true;
+  switch (*command) {
+    case HostCommand::StickLeft:
+    case HostCommand::StickRight:
+    case HostCommand::StickUp:
+    case HostCommand::StickDown:
+    case HostCommand::LookUp:
+    case HostCommand::LookDown:
+      events.push_back(HostKeyEvent{*command, shift});
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
 bool HostKeys::KeyUp(uint8_t scanCode) {
   if (scanCode >= taken_.size() || !taken_[scanCode]) return false;
   taken_[scanCode] = false;

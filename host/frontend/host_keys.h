@@ -46,6 +46,10 @@ class HostKeys {
  public:
   // A key went down with these modifiers held.
   bool KeyDown(uint8_t scanCode, bool ctrl, bool shift, std::vector<HostKeyEvent>& events);
+  // A key held down repeats: true when its going down was the host's.  A
+  // held move of the stick or of the screen moves again; other host keys
+  // do what they do once.
+  bool KeyRepeat(uint8_t scanCode, bool shift, std::vector<HostKeyEvent>& events);
   // A key went up: true when its going down was the host's.
   bool KeyUp(uint8_t scanCode);
   // True while keys go to the host.

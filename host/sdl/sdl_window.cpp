@@ -47,7 +47,11 @@ class SdlWindow final : public PixelScreen {
         case SDL_KEYDOWN:
           if (const std::optional<uint8_t> code =
                   PcScanCode(event.key.keysym.scancode, event.key.keysym.sym)) {
-            input.KeyDown(*code);
+            if (event.key.repeat != 0) {
+              input.KeyRepeat(*code);
+            } else {
+              input.KeyDown(*code);
+            }
           }
           break;
         case SDL_KEYUP:

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "emu/bios_data.h"
 #include "emu/machine.h"
 #include "host/frontend.h"
 #include "host/frontend/frame.h"
@@ -95,15 +96,20 @@ class WindowTest : public ::testing::Test {
   }
 };
 
+// A key event as SDL reports it; repeat: one of a held key's repeats.
+void PushKeyEvent(SDL_Scancode key, bool down, bool repeat = false) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.repeat = repeat ? 1 : 0;
+  event.key.keysym.scancode = key;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+  SDL_PushEvent(&event);
+}
+
 void PushKey(SDL_Scancode key) {
-  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = key;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-    SDL_PushEvent(&event);
-  }
+  PushKeyEvent(key, true);
+  PushKeyEvent(key, false);
 }
 
 // An RGB picture, 0xRRGGBB per pixel.
@@ -237,6 +243,87 @@ TEST_F(WindowTest, ShowsTextScreensAsTheirScreenshotsWithTheCursorInItsPhase) {
   EXPECT_GT(cursorOn.mismatches, 0);
   EXPECT_EQ(cursorOn.left / cellWidth, cursorOn.right / cellWidth);
   EXPECT_EQ(cursorOn.top / cellHeight, cursorOn.bottom / cellHeight);
+}
+
+// A program that keeps what it reads, up to an Esc.
+std::string typed;
+void ReadToEscMain() {
+  typed.clear();
+  for (;;) {
+    pc::Registers r{};
+    pc::Interrupt(0x16, r);
+    const char character = static_cast<char>(r.ax & 0xFF);
+    if (character == '\x1B') return;
+    typed += character;
+  }
+}
+
+TEST_F(WindowTest, AKeyHeldUntilItRepeatsTypesAgainAndGoesUpWithItsRelease) {
+  struct Event {
+    SDL_Scancode key;
+    bool down;
+    bool repeat = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Event> events;
+    std::string typed;
+  };
+  constexpr SDL_Scancode A = SDL_SCANCODE_A, B = SDL_SCANCODE_B, C = SDL_SCANCODE_C,
+                         Shift = SDL_SCANCODE_LSHIFT, LCtrl = SDL_SCANCODE_LCTRL,
+                         RCtrl = SDL_SCANCODE_RCTRL;
+  const Case cases[] = {
+      {"a letter repeats as the keyboard's typematic",
+       {{A, true},
+        {A, true, true},
+        {A, true, true},
+        {A, true, true},
+        {A, false},
+        {B, true},
+        {B, false}},
+       "aaaab"},
+      {"Shift held until it repeats is up after its release",
+       {{Shift, true},
+        {Shift, true, true},
+        {Shift, true, true},
+        {A, true},
+        {A, false},
+        {Shift, false},
+        {B, true},
+        {B, false}},
+       "Ab"},
+      {"with both Ctrl keys, the one that repeats, Ctrl goes up with the last",
+       {{LCtrl, true},
+        {RCtrl, true},
+        {RCtrl, true, true},
+        {RCtrl, true, true},
+        {LCtrl, false},
+        {C, true},
+        {C, false},
+        {RCtrl, false},
+        {B, true},
+        {B, false}},
+       "\x03"
+       "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t shiftFlags = 0xFF;
+    const host::RunOutcome outcome =
+        RunInWindow("typist", ReadToEscMain,
+                    {{300,
+                      [&c](emu::Machine&, host::FrontEnd&) {
+                        for (const Event& event : c.events)
+                          PushKeyEvent(event.key, event.down, event.repeat);
+                      }},
+                     {600, [&shiftFlags](emu::Machine& machine, host::FrontEnd&) {
+                        shiftFlags = machine.Peek(emu::bda::Segment, emu::bda::ShiftFlags);
+                        PushKey(SDL_SCANCODE_ESCAPE);
+                      }}});
+    ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
+    EXPECT_EQ(typed, c.typed);
+    EXPECT_EQ(shiftFlags & (emu::bda::LeftShiftDown | emu::bda::CtrlDown), 0) << int{shiftFlags};
+  }
 }
 
 TEST_F(WindowTest, TheExecutableRunsItsScriptInAWindow) {

@@ -88,6 +88,39 @@ TEST(HostKeys, TakeWhatFollowsCtrlBracketUntilEscEnterOrAKeyOfThePc) {
   EXPECT_EQ(fine.fine, (std::vector<bool>{true, false}));
 }
 
+TEST(HostKeys, AHeldKeyRepeatsForWhoeverTookItsGoingDown) {
+  using C = HostCommand;
+  struct Case {
+    const char* name;
+    const char* key;  // pressed after Ctrl+], or alone when afterPrefix is false
+    bool afterPrefix;
+    bool taken;
+    std::vector<HostCommand> commands;  // of the press and its two repeats
+  };
+  const Case cases[] = {
+      {"a stick move moves again", "left", true, true, {C::StickLeft, C::StickLeft, C::StickLeft}},
+      {"looking moves again", "pgdn", true, true, {C::LookDown, C::LookDown, C::LookDown}},
+      {"mute toggles once", "m", true, true, {C::Mute}},
+      {"Esc ends the host keys and its repeats reach no program", "esc", true, true, {}},
+      {"a key of the PC stays the PC's", "left", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostKeys keys;
+    std::vector<HostKeyEvent> events;
+    if (c.afterPrefix) keys.KeyDown(HostPrefixScanCode, true, false, events);
+    const uint8_t code = *ScanCodeOf(c.key);
+    EXPECT_EQ(keys.KeyDown(code, false, false, events), c.taken);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      EXPECT_EQ(keys.KeyRepeat(code, false, events), c.taken);
+    }
+    EXPECT_EQ(keys.KeyUp(code), c.taken);
+    std::vector<HostCommand> commands;
+    for (const HostKeyEvent& event : events) commands.push_back(event.command);
+    EXPECT_EQ(commands, c.commands);
+  }
+}
+
 TEST(HostKeys, TheirLinesFitAnEightyColumnTerminal) {
   for (const bool active : {false, true}) {
     for (const bool muted : {false, true}) {
