@@ -79,6 +79,9 @@ Input HostKey(const char* name) {
 Input KeyDown(const char* name) {
   return [name](HostInput& input) { input.KeyDown(*ScanCodeOf(name)); };
 }
+Input KeyRepeat(const char* name) {
+  return [name](HostInput& input) { input.KeyRepeat(*ScanCodeOf(name)); };
+}
 
 void SoundTheSpeaker(emu::Machine& machine) {
   machine.PortOut(0x43, 0xB6);
@@ -119,11 +122,11 @@ TEST(FrontEndCore, TheToneIsMutedByTheOptionAndByTheHostKey) {
 TEST(FrontEndCore, OnlyANewKeyEndsTheLastScreen) {
   const Input pointer = [](HostInput& input) { input.Pointer(0.2, 0.3, true, true); };
   const Input modifier = [](HostInput& input) { input.KeyDown(ScanLeftShift); };
-  // During the run: a held before the end.  After it: a again (the
-  // keyboard's repeat), the mouse's buttons, Shift alone, Ctrl+] and a host
-  // key, and only then b.
-  const std::vector<Input> inputs = {KeyDown("a"), KeyDown("a"), pointer,
-                                     modifier,     HostKey("1"), KeyDown("b")};
+  // During the run: a held before the end.  After it: a repeating, c
+  // repeating that went down while the window had no keyboard, the mouse's
+  // buttons, Shift alone, Ctrl+] and a host key, and only then b.
+  const std::vector<Input> inputs = {KeyDown("a"), KeyRepeat("a"), KeyRepeat("c"), pointer,
+                                     modifier,     HostKey("1"),   KeyDown("b")};
   emu::Machine machine(*emu::FindMachineModel("vga"));
   Core core = MakeCore(inputs, false);
   core.frontEnd->Sync(machine);
