@@ -10,6 +10,8 @@
 
 namespace host {
 
+class RunRecorder;
+
 enum class DisplayKind { Auto, Window, Terminal, None };
 
 // What drives joysticks A and B.
@@ -49,6 +51,8 @@ struct FrontEndRequest {
   std::string programName;
   // The tone starts muted (a host key turns it on and off).
   bool mute = false;
+  // Writes down what the person does (--record); null for none.
+  RunRecorder* recorder = nullptr;
 };
 
 // Opens the front end asked for; Auto picks a window where a display exists,

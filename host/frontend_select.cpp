@@ -82,9 +82,10 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
     }
   }
   std::unique_ptr<Sound> sound = sdl->openSound(warning);
-  return MakeFrontEnd(std::move(platform), std::move(sticks), std::move(sound),
-                      CoreSettings{request.programName,
-                                   request.joystick.kind != JoystickChoice::None, request.mute});
+  return MakeFrontEnd(
+      std::move(platform), std::move(sticks), std::move(sound),
+      CoreSettings{request.programName, request.joystick.kind != JoystickChoice::None, request.mute,
+                   request.recorder});
 }
 
 }  // namespace host

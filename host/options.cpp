@@ -239,6 +239,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::strin
       ->type_name("FILE");
   app.add_option("--tone-log", options.toneLogPath, described("write every change of the speaker"))
       ->type_name("FILE");
+  app.add_option("--record", options.recordPath,
+                 described("write what the user did in an interactive run as a script that "
+                           "--script replays to the same dumps, screenshots and tone logs"))
+      ->type_name("FILE");
   app.add_flag("--version", version, described("print the version and leave"));
   app.footer(Wrapped("Machines: " + MachineNames() + ".", HelpWidth) + "\n\n" +
              Wrapped("Exit status: the program's exit code; 64 for bad input; 74 when an "

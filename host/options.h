@@ -31,6 +31,8 @@ struct Options {
   std::string dumpPath;
   std::string screenshotPath;
   std::string toneLogPath;
+  // What the person does in an interactive run, written as a script.
+  std::string recordPath;
   // The tone is not played (a host key turns it on).
   bool mute = false;
   // Name the host's joysticks and leave, instead of a run.

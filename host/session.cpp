@@ -9,6 +9,7 @@
 #include "host/atomic_file.h"
 #include "host/dump.h"
 #include "host/frontend.h"
+#include "host/frontend/run_recorder.h"
 #include "host/output_plan.h"
 #include "host/pacer.h"
 #include "host/pacing.h"
@@ -66,7 +67,8 @@ std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& scr
   for (const auto& [option, path, kind] :
        {std::tuple{"--dump", &options.dumpPath, "dump"},
         std::tuple{"--screenshot", &options.screenshotPath, "screenshot"},
-        std::tuple{"--tone-log", &options.toneLogPath, "tone log"}}) {
+        std::tuple{"--tone-log", &options.toneLogPath, "tone log"},
+        std::tuple{"--record", &options.recordPath, "recording"}}) {
     if (path->empty()) continue;
     plan.push_back(PlannedOutput{programName + ": " + option, *path, option, kind, false});
   }
@@ -159,11 +161,15 @@ int RunSession(const Options& options, const Program& program) {
     }
   }
 
+  // Only a person's input is written down: a script is its own record.
+  RunRecorder recorder;
+  const bool recording = !options.recordPath.empty() && options.scriptPath.empty();
   std::string frontEndError;
   std::string frontEndWarning;
-  std::unique_ptr<FrontEnd> frontEnd = OpenFrontEnd(
-      FrontEndRequest{options.display, FrontEndSticks(options), programName, options.mute},
-      frontEndError, frontEndWarning);
+  std::unique_ptr<FrontEnd> frontEnd =
+      OpenFrontEnd(FrontEndRequest{options.display, FrontEndSticks(options), programName,
+                                   options.mute, recording ? &recorder : nullptr},
+                   frontEndError, frontEndWarning);
   if (!frontEndError.empty()) {
     PrintLine(programName + ": " + frontEndError);
     return UsageExitStatus;
@@ -202,6 +208,11 @@ int RunSession(const Options& options, const Program& program) {
 
   // The front end shows the start-up screen and sets the sticks (a joystick
   // that is not there is unplugged) before the program's first look at them.
+  // The record opens with the PC's sticks as the program finds them.
+  if (!options.recordPath.empty()) {
+    recorder.Look(machine);
+    recorder.Sticks(machine.Port());
+  }
   if (frontEnd) frontEnd->Sync(machine);
   const RunOutcome outcome = run.Run(program.entry, stopAtNs);
   // A person gets to read what the program left; a script ends at once.
@@ -227,6 +238,11 @@ int RunSession(const Options& options, const Program& program) {
   if (!options.toneLogPath.empty()) {
     std::string error;
     outputs.Report(toneLog.Finish(error), error);
+  }
+  if (!options.recordPath.empty()) {
+    std::string error;
+    outputs.Report(WriteFileAtomically(options.recordPath, recorder.Script(), error),
+                   "--record: " + error);
   }
   if (outputs.Failed()) return OutputFailedExitStatus;
   return ExitStatusOf(outcome);

@@ -39,6 +39,7 @@ class MachineInput final : public HostInput {
  public:
   // The machine that input goes to until the next call.
   void Attach(emu::Machine& machine) { machine_ = &machine; }
+  void RecordTo(RunRecorder* recorder) { recorder_ = recorder; }
 
   void KeyDown(uint8_t code) override {
     if (code >= ScanCodeCount) return;
@@ -51,6 +52,7 @@ class MachineInput final : public HostInput {
     }
     ++held_[code];
     machine_->Keys().KeyDown(code);
+    if (recorder_ != nullptr) recorder_->KeyCode(code, true);
   }
   void KeyRepeat(uint8_t code) override {
     if (code >= ScanCodeCount) return;
@@ -64,7 +66,10 @@ class MachineInput final : public HostInput {
     if (code >= ScanCodeCount) return;
     if (hostKeys_.KeyUp(code)) return;
     if (held_[code] == 0) return;
-    if (--held_[code] == 0 && !ended_) machine_->Keys().KeyUp(code);
+    if (--held_[code] == 0 && !ended_) {
+      machine_->Keys().KeyUp(code);
+      if (recorder_ != nullptr) recorder_->KeyCode(code, false);
+    }
   }
   void ReleaseKeys() override {
     for (int code = 0; code < ScanCodeCount; ++code) {
@@ -93,7 +98,16 @@ class MachineInput final : public HostInput {
       if (!repeat) keyAfterEnd_ = true;
       return;
     }
+    if (combo.key == 0) return;
     TypeCombo(*machine_, combo);
+    if (recorder_ == nullptr) return;
+    // As TypeCombo: the modifiers and the key down, then up in reverse.
+    for (uint8_t modifier : combo.modifiers) recorder_->KeyCode(modifier, true);
+    recorder_->KeyCode(combo.key, true);
+    recorder_->KeyCode(combo.key, false);
+    for (auto modifier = combo.modifiers.rbegin(); modifier != combo.modifiers.rend(); ++modifier) {
+      recorder_->KeyCode(*modifier, false);
+    }
   }
   void Pointer(double x, double y, bool left, bool right) override {
     // A click may come as a press and a release in one report of input.
@@ -138,6 +152,7 @@ class MachineInput final : public HostInput {
   static constexpr uint8_t RightShiftScanCode = 0x36;
 
   emu::Machine* machine_ = nullptr;
+  RunRecorder* recorder_ = nullptr;
   std::array<int, ScanCodeCount> held_{};
   HostKeys hostKeys_;
   std::vector<HostKeyEvent> events_;
@@ -216,14 +231,18 @@ class FrontEndCore final : public FrontEnd {
         sticks_(std::move(sticks)),
         sound_(std::move(sound)),
         settings_(std::move(settings)),
-        muted_(settings_.muted) {}
+        muted_(settings_.muted) {
+    input_.RecordTo(settings_.recorder);
+  }
 
   void Sync(emu::Machine& machine) override {
     input_.Attach(machine);
+    if (settings_.recorder != nullptr) settings_.recorder->Look(machine);
     platform_->TakeInput(input_);
     const Clock::time_point now = Clock::now();
     sticks_->Update(machine.Port());
     MoveStickA(machine.Port(), now);
+    if (settings_.recorder != nullptr) settings_.recorder->Sticks(machine.Port());
     ShowHostKeys();
     if (sound_) {
       sound_->Set(machine.Clock().SpeakerOn() && !muted_, machine.Clock().SpeakerHz());
@@ -236,6 +255,8 @@ class FrontEndCore final : public FrontEnd {
 
   void KeepLastScreen(emu::Machine& machine, int exitStatus) override {
     input_.Attach(machine);
+    // What the person does to leave the last screen is not part of the run.
+    input_.RecordTo(nullptr);
     if (sound_) sound_->Set(false, 0);
     input_.End();
     ShowLine(EndedLine(settings_.programName, exitStatus));

@@ -10,6 +10,7 @@
 
 #include "host/frontend.h"
 #include "host/frontend/platform.h"
+#include "host/frontend/run_recorder.h"
 #include "host/frontend/sound.h"
 #include "host/frontend/sticks.h"
 
@@ -21,6 +22,8 @@ struct CoreSettings {
   // The host keys may move joystick A (not when the run has no sticks).
   bool keysDriveA = true;
   bool muted = false;
+  // Writes down what the person does, when given; it must outlive the core.
+  RunRecorder* recorder = nullptr;
 };
 
 // sound may be null (no audio device).

@@ -11,6 +11,7 @@
 #include "host/frontend.h"
 #include "host/frontend/core.h"
 #include "host/frontend/pixel_screen.h"
+#include "host/frontend/run_recorder.h"
 #include "host/frontend/sound.h"
 #include "host/frontend/sticks.h"
 #include "host/keys.h"
@@ -18,7 +19,6 @@
 #include "host/sdl_loader.h"
 #include "host/web/browser.h"
 #include "host/web/page_state.h"
-#include "host/web/run_recorder.h"
 
 namespace host {
 

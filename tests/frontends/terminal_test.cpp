@@ -401,6 +401,59 @@ TEST(TerminalFrontEnd, EachOneWriteClickEndsOnePhaseOfTrimscope) {
   }
 }
 
+// A person's run in the terminal, written down with --record, replays from
+// its script to the same dump, screenshot and tone log: keys typed, joystick
+// A moved by the host keys and the mouse, its button held for a while.
+TEST(TerminalFrontEnd, ARecordedRunReplaysToTheSameOutputs) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  using namespace std::chrono_literals;
+  const auto folder = FreshFolder("terminal_record");
+  const std::string outputs = " --dump NAME.json --screenshot NAME.png --tone-log NAME.log";
+  auto named = [&outputs](const std::string& name) {
+    return std::regex_replace(outputs, std::regex("NAME"), name);
+  };
+  {
+    TmuxPane pane(folder, std::string("'") + STICKMON_EXE +
+                              "' --display terminal --joystick mouse --record run.txt" +
+                              named("live"));
+    ASSERT_TRUE(pane.Started());
+    ASSERT_TRUE(pane.WaitFor("PRESS F10 TO EXIT")) << pane.Screen();
+    pane.Keys("C-] Right Right Down");
+    std::this_thread::sleep_for(300ms);
+    pane.Keys("a b");
+    std::this_thread::sleep_for(300ms);
+    // The left button goes down at one place, moves held, and comes up.
+    pane.Keys("-H 1b 5b 3c 30 3b 34 30 3b 31 32 4d");
+    std::this_thread::sleep_for(400ms);
+    pane.Keys("-H 1b 5b 3c 33 32 3b 35 30 3b 31 35 4d");
+    std::this_thread::sleep_for(400ms);
+    pane.Keys("-H 1b 5b 3c 30 3b 35 30 3b 31 35 6d");
+    std::this_thread::sleep_for(300ms);
+    pane.Keys("F10");
+    ASSERT_TRUE(pane.WaitFor("ended with exit status 0")) << pane.Screen();
+    pane.Keys("x");
+    ASSERT_EQ(pane.WaitForStatus(), 0);
+  }
+  const std::string script = ReadFile(folder / "run.txt");
+  for (const char* line : {"at 0 stick a ", "at 0 stick b none", "button a1 down", "button a1 up",
+                           " down a\n", " up f10\n"}) {
+    EXPECT_NE(script.find(line), std::string::npos) << line << " not in\n" << script;
+  }
+  const auto replay = host::testing_support::RunExecutable(
+      STICKMON_EXE, "--script run.txt" + named("replay"), folder);
+  ASSERT_EQ(replay.status, 0) << replay.standardError;
+  for (const char* suffix : {".json", ".png", ".log"}) {
+    SCOPED_TRACE(suffix);
+    const std::string live = ReadFile(folder / ("live" + std::string(suffix)));
+    // stickmon plays no tone: its log is empty both times.
+    if (std::string(suffix) != ".log") {
+      EXPECT_FALSE(live.empty());
+    }
+    EXPECT_TRUE(live == ReadFile(folder / ("replay" + std::string(suffix))));
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(TerminalFrontEnd, TheLastScreenStaysUntilAKeyAndTheRunEndsWithTheProgramsStatus) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   using namespace std::chrono_literals;

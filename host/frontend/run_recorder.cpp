@@ -1,7 +1,8 @@
-#include "host/web/run_recorder.h"
+#include "host/frontend/run_recorder.h"
 
 #include <cstdio>
 
+#include "host/keys.h"
 #include "host/pacing.h"
 
 namespace host {
@@ -57,6 +58,16 @@ void RunRecorder::Look(const emu::Machine& machine) {
 
 void RunRecorder::Key(const std::string& name, bool down) {
   Line(std::string(down ? "down " : "up ") + name);
+}
+
+void RunRecorder::KeyCode(uint8_t scanCode, bool down) {
+  // The first name of a code is the one scripts take for it ("break", not
+  // "scrolllock").
+  for (const std::string_view name : KeyNames()) {
+    if (ScanCodeOf(name) != scanCode) continue;
+    Key(std::string(name), down);
+    return;
+  }
 }
 
 void RunRecorder::Sticks(const emu::GamePort& port) {

@@ -17,6 +17,8 @@ class RunRecorder {
   void Look(const emu::Machine& machine);
   // A key as the front end passed it to the PC.
   void Key(const std::string& name, bool down);
+  // The same by its make code; codes without a name are left out.
+  void KeyCode(uint8_t scanCode, bool down);
   // What the front end did to the game port since the last look.
   void Sticks(const emu::GamePort& port);
   const std::string& Script() const { return script_; }
