@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace emu {
 
@@ -17,7 +18,9 @@ constexpr uint32_t RomStart = 0xC0000;
 
 Machine* CurrentMachine = nullptr;
 
-Machine::Machine(const MachineModel& model) : model_(model), memory_(new uint8_t[MemoryBytes]()) {
+Machine::Machine(const MachineModel& model)
+    : model_(model), memory_(static_cast<uint8_t*>(std::calloc(MemoryBytes, 1))) {
+  if (!memory_) throw std::bad_alloc();
   video_ = std::make_unique<Video>(*this);
   keyboard_ = std::make_unique<Keyboard>(*this);
   timer_ = std::make_unique<Timer>(*this);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -184,7 +185,12 @@ class Machine {
   void CallAddress(pc::FarAddress address, pc::Registers& registers);
 
   const MachineModel& model_;
-  std::unique_ptr<uint8_t[]> memory_;
+  struct FreeMemory {
+    void operator()(uint8_t* memory) const { std::free(memory); }
+  };
+  // From calloc: a megabyte of zeros that the host maps page by page as the
+  // PC first touches it, so that a short run does not pay for all of it.
+  std::unique_ptr<uint8_t[], FreeMemory> memory_;
   TimeNs nowNs_ = 0;
   TimeNs nextDueNs_ = NeverNs;
   uint64_t nextSequence_ = 0;
