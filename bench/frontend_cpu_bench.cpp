@@ -5,7 +5,7 @@
 // The window needs a display: run under `xvfb-run -a`.  The terminal runs on
 // a pseudo-terminal of the benchmark's own, whose output a thread drains as a
 // terminal would.  Counters: cpu_percent (of one core), delay_ms (mean of the
-// moves), delay_max_ms.
+// moves), delay_max_ms, peak_rss_mb (VmHWM of the process).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <pty.h>
@@ -108,6 +108,11 @@ void Report(benchmark::State& state, const Figures& figures, double wallSeconds)
   state.counters["delay_ms"] = figures.delayMeanMs;
   state.counters["delay_max_ms"] = figures.delayMaxMs;
   state.counters["moves_seen"] = figures.delays;
+  // The process's peak resident set so far: run one front end per process
+  // (--benchmark_filter) for that front end's own figure.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void PushF10() {

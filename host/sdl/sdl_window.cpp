@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "host/frontend/geometry.h"
@@ -182,6 +184,20 @@ class SdlWindow final : public PixelScreen {
   bool mouseRight_ = false;
 };
 
+// Whether GL can only be Mesa's software rasteriser: no render node of a GPU,
+// or the environment asks for software GL.  SDL's GL renderer then costs a
+// hundred megabytes and a thread per core for what its own software renderer
+// draws in a few.
+bool OnlySoftwareGl() {
+  const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (software != nullptr && *software != '\0' && std::string_view(software) != "0") return true;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<PixelScreen> OpenSdlWindow(const std::string& programName, std::string& error) {
@@ -212,7 +228,7 @@ std::unique_ptr<PixelScreen> OpenSdlWindow(const std::string& programName, std::
     return nullptr;
   }
   // No vsync: presenting must never hold up virtual time.
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  SDL_Renderer* renderer = OnlySoftwareGl() ? nullptr : SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
     error = std::string("cannot draw in a window: ") + SDL_GetError();
