@@ -219,6 +219,12 @@ std::unique_ptr<PixelScreen> OpenSdlWindow(const std::string& programName, std::
             (x11Named ? "cannot open DISPLAY " + std::string(x11) : std::string(SDL_GetError()));
     return nullptr;
   }
+  const bool softwareOnly = OnlySoftwareGl();
+  if (softwareOnly) {
+    // Not GL behind the window's surface either.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
   SDL_Window* window =
       SDL_CreateWindow(programName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
                        480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -228,7 +234,7 @@ std::unique_ptr<PixelScreen> OpenSdlWindow(const std::string& programName, std::
     return nullptr;
   }
   // No vsync: presenting must never hold up virtual time.
-  SDL_Renderer* renderer = OnlySoftwareGl() ? nullptr : SDL_CreateRenderer(window, -1, 0);
+  SDL_Renderer* renderer = softwareOnly ? nullptr : SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
     error = std::string("cannot draw in a window: ") + SDL_GetError();
