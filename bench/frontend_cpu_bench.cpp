@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/virtual_stick.h"
 #include "emu/machine.h"
 #include "host/frontend.h"
 #include "host/pacer.h"
@@ -115,15 +116,6 @@ void Report(benchmark::State& state, const Figures& figures, double wallSeconds)
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void PushF10() {
-  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = SDL_SCANCODE_F10;
-    SDL_PushEvent(&event);
-  }
-}
-
 void BM_StickmonInWindow(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
@@ -133,15 +125,13 @@ void BM_StickmonInWindow(benchmark::State& state) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   for (auto _ : state) {
     const auto start = Clock::now();
-    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 0);
-    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    bench_support::VirtualStick stick;
     host::ProgramRun run(*emu::FindMachineModel("vga"), "stickmon", 3, 0x07);
     std::string error;
     host::testing_support::PictureCount pictures;
     std::unique_ptr<host::FrontEnd> window =
         host::testing_support::OpenCountedWindow("stickmon", {}, pictures, error);
-    if (!window || stick == nullptr) {
+    if (!window || !stick.Open()) {
       state.SkipWithError(("no window or virtual joystick: " + error).c_str());
       return;
     }
@@ -150,13 +140,10 @@ void BM_StickmonInWindow(benchmark::State& state) {
         *window, run,
         [&](int k) {
           shownBefore = pictures.shown;
-          SDL_JoystickSetVirtualAxis(stick, 0, static_cast<Sint16>(k % 2 == 0 ? -20000 : 20000));
+          stick.MoveX(static_cast<Sint16>(k % 2 == 0 ? -20000 : 20000));
         },
-        [&] { return pictures.shown > shownBefore; }, PushF10);
+        [&] { return pictures.shown > shownBefore; }, bench_support::PushF10);
     window.reset();
-    SDL_JoystickClose(stick);
-    SDL_JoystickDetachVirtual(device);
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     Report(state, figures, std::chrono::duration<double>(Clock::now() - start).count());
   }
 }

@@ -3,6 +3,7 @@
 // puts out, and the window's pixels read back through SDL.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,8 +13,9 @@
 
 namespace host::testing_support {
 
+// Atomic: a benchmark may watch it from a thread of its own.
 struct PictureCount {
-  uint64_t shown = 0;
+  std::atomic<uint64_t> shown{0};
 };
 
 // A window front end as OpenFrontEnd makes it, whose screen adds every
