@@ -574,6 +574,15 @@ TEST(TerminalFrontEnd, TheHostKeysMoveJoystickAAndPressItsButtonsWithoutAMouse) 
   std::filesystem::remove_all(folder);
 }
 
+// The last line of a screen that holds more than blanks, without trailing blanks.
+std::string LastLine(const std::string& screen) {
+  const size_t end = screen.find_last_not_of(" \n");
+  if (end == std::string::npos) return "";
+  const size_t newline = screen.rfind('\n', end);
+  const size_t start = newline == std::string::npos ? 0 : newline + 1;
+  return screen.substr(start, end + 1 - start);
+}
+
 }  // namespace
 
 TEST(TerminalFrontEnd, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
@@ -607,6 +616,11 @@ TEST(TerminalFrontEnd, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
   pane.Keys("F10");
   ASSERT_TRUE(pane.WaitFor("stickmon ended with exit status 0")) << pane.Screen();
   pane.Keys("Space");
+  // Keys typed before the shell's next prompt could still reach stickmon,
+  // which reads the terminal until it has ended.
+  ASSERT_TRUE(pane.WaitForScreen([&](const std::string& screen) {
+    return LastLine(screen) == "$" && pane.Flags().substr(0, 1) == "0";
+  })) << pane.Screen();
   pane.Keys("'exit' Enter");
   EXPECT_EQ(pane.WaitForStatus(), 0);
   ExpectNormalTerminal(pane, folder);
