@@ -76,7 +76,7 @@ uint8_t GamePort::Refresh(TimeNs nowNs) const {
   pressSeenLines_ |= static_cast<uint8_t>((~value >> 4) & 0x0F);
   readValue_ = value;
   readValidUntilNs_ = changeNs;
-  quietUntilNs_ = std::min(changeNs, dueNs_);
+  KeepQuietUntil(changeNs);
   return value;
 }
 

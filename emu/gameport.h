@@ -92,14 +92,17 @@ class GamePort final : public PortDevice {
     return Refresh(nowNs);
   }
 
-  // The machine's fast path: until QuietUntilNs, the earlier of the lines'
-  // next change and the machine's next due work (told by SetDueNs), a read
-  // is KeptValue with nothing else to look at.
-  TimeNs QuietUntilNs() const { return quietUntilNs_; }
+  // The machine's fast path: until the earlier of the lines' next change
+  // and the machine's deadline (told by SetDueNs), a read is KeptValue with
+  // nothing else to look at.  The machine counts its clock down to that
+  // deadline: QuietMarginNs is the time left at which the quiet span ends
+  // (the deadline less that span's end), and a read with more time left is
+  // in it.
+  int64_t QuietMarginNs() const { return quietMarginNs_; }
   uint8_t KeptValue() const { return readValue_; }
   void SetDueNs(TimeNs dueNs) {
     dueNs_ = dueNs;
-    quietUntilNs_ = std::min(readValidUntilNs_, dueNs);
+    KeepQuietUntil(readValidUntilNs_);
   }
 
   void Fire(TimeNs nowNs);
@@ -117,7 +120,10 @@ class GamePort final : public PortDevice {
   uint8_t Refresh(TimeNs nowNs) const;
   void Invalidate() {
     readValidUntilNs_ = 0;
-    quietUntilNs_ = 0;
+    quietMarginNs_ = INT64_MAX;
+  }
+  void KeepQuietUntil(TimeNs validUntilNs) const {
+    quietMarginNs_ = static_cast<int64_t>(dueNs_ - std::min(validUntilNs, dueNs_));
   }
 
   PortState portState_ = PortState::Present;
@@ -131,7 +137,7 @@ class GamePort final : public PortDevice {
   mutable TimeNs readValidUntilNs_ = 0;
   mutable uint8_t readValue_ = 0;
   TimeNs dueNs_ = NeverNs;
-  mutable TimeNs quietUntilNs_ = 0;
+  mutable int64_t quietMarginNs_ = INT64_MAX;
   // Buttons (bit 0: A1 ... bit 3: B2) read pressed since they went down.
   // Every change of a button refreshes the next read, which marks them.
   mutable uint8_t pressSeenLines_ = 0;

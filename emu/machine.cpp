@@ -54,7 +54,7 @@ TimeNs Machine::NextEventNs() const { return events_.empty() ? NeverNs : events_
 void Machine::IdleUntilNextEvent() {
   const TimeNs next = NextEventNs();
   assert(next != NeverNs && "a BIOS wait with nothing scheduled would never end");
-  if (next > nowNs_) nowNs_ = next;
+  if (next > NowNs()) SetNowNs(next);
   Service();
 }
 
@@ -91,7 +91,7 @@ void Machine::Service() {
 
 void Machine::RunDueEvents() {
   StopIfRequested();
-  while (!events_.empty() && events_.top().atNs <= nowNs_) {
+  while (!events_.empty() && events_.top().atNs <= NowNs()) {
     // The machine holds the action while it runs, not the program's stack:
     // a stop inside it leaves that stack for good, and the action is let go
     // with the run (a deque: actions nested in it keep it in place).
@@ -248,14 +248,14 @@ void Machine::ChainInterrupt(pc::FarAddress handler) {
 // ---- Ports and memory -----------------------------------------------------
 
 uint8_t Machine::PortInAfterService(uint16_t port) {
-  if (nowNs_ >= nextDueNs_) Service();
-  if (port == GamePortAddress) return gamePort_.Read(nowNs_);
-  return ports_.Read(port, nowNs_);
+  if (leftNs_ <= 0) Service();
+  if (port == GamePortAddress) return gamePort_.Read(NowNs());
+  return ports_.Read(port, NowNs());
 }
 
 void Machine::PortOut(uint16_t port, uint8_t value) {
   Spend(PortWriteCostNs);
-  ports_.Write(port, value, nowNs_);
+  ports_.Write(port, value, NowNs());
   // A write to the interrupt controller (a mask, an end of interrupt) may
   // let a waiting interrupt through.
   UpdateNextDue();

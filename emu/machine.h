@@ -68,10 +68,10 @@ class Machine {
   const MachineModel& Model() const { return model_; }
 
   // ---- Clock and events -------------------------------------------------
-  TimeNs NowNs() const { return nowNs_; }
+  TimeNs NowNs() const { return deadlineNs_ - static_cast<TimeNs>(leftNs_); }
   void Spend(TimeNs costNs) {
-    nowNs_ += costNs;
-    if (nowNs_ >= nextDueNs_) [[unlikely]]
+    leftNs_ -= static_cast<int64_t>(costNs);
+    if (leftNs_ <= 0) [[unlikely]]
       Service();
   }
   // Runs action when the clock reaches atNs (at once at the next seam call if
@@ -86,13 +86,13 @@ class Machine {
 
   // ---- The seam ---------------------------------------------------------
   // The game port read is the hot path of every timing loop: the clock, one
-  // comparison with the time until which neither the port's lines change
-  // nor anything is due, and the port's kept value.  Every other port goes
+  // comparison with the time left once neither the port's lines change nor
+  // anything is due, and the port's kept value.  Every other port goes
   // through the decoding table that the devices declared their ports to.
   uint8_t PortIn(uint16_t port) {
-    const TimeNs nowNs = nowNs_ + PortReadCostNs;
-    nowNs_ = nowNs;
-    if (nowNs < gamePort_.QuietUntilNs() && port == GamePortAddress) [[likely]]
+    const int64_t leftNs = leftNs_ - static_cast<int64_t>(PortReadCostNs);
+    leftNs_ = leftNs;
+    if (leftNs > gamePort_.QuietMarginNs() && port == GamePortAddress) [[likely]]
       return gamePort_.KeptValue();
     return PortInAfterService(port);
   }
@@ -173,12 +173,17 @@ class Machine {
   void StopIfRequested();
   void DeliverInterrupts();
   void UpdateNextDue();
-  // Every change of nextDueNs_ goes through here: the game port's fast path
-  // depends on it.
+  // Every change of the deadline goes through here: the game port's fast
+  // path depends on it.  A deadline further ahead than MaxAheadNs is taken
+  // in steps of that, so that the time left stays in range (a step ending
+  // services a machine with nothing due, which changes nothing).
   void SetNextDue(TimeNs dueNs) {
-    nextDueNs_ = dueNs;
-    gamePort_.SetDueNs(dueNs);
+    const TimeNs nowNs = NowNs();
+    deadlineNs_ = dueNs > nowNs && dueNs - nowNs > MaxAheadNs ? nowNs + MaxAheadNs : dueNs;
+    leftNs_ = static_cast<int64_t>(deadlineNs_ - nowNs);
+    gamePort_.SetDueNs(deadlineNs_);
   }
+  void SetNowNs(TimeNs nowNs) { leftNs_ = static_cast<int64_t>(deadlineNs_ - nowNs); }
   // PortIn once its cost is spent: due events and interrupts first, then the
   // port at the time they leave.
   uint8_t PortInAfterService(uint16_t port);
@@ -191,8 +196,13 @@ class Machine {
   // From calloc: a megabyte of zeros that the host maps page by page as the
   // PC first touches it, so that a short run does not pay for all of it.
   std::unique_ptr<uint8_t[], FreeMemory> memory_;
-  TimeNs nowNs_ = 0;
-  TimeNs nextDueNs_ = NeverNs;
+  // The clock, kept as the time left until the deadline (the next due
+  // event, interrupt or stop): a seam call subtracts its cost and tests the
+  // sign, with no second value to load and compare.  The time is
+  // deadlineNs_ - leftNs_; at or below zero something is due.
+  static constexpr TimeNs MaxAheadNs = TimeNs{1} << 62;
+  TimeNs deadlineNs_ = MaxAheadNs;
+  int64_t leftNs_ = static_cast<int64_t>(MaxAheadNs);
   uint64_t nextSequence_ = 0;
   std::priority_queue<Event, std::vector<Event>, LaterFirst> events_;
   std::deque<std::function<void()>> runningActions_;
