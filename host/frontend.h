@@ -58,7 +58,10 @@ struct FrontEndRequest {
 // Opens the front end asked for; Auto picks a window where a display exists,
 // else the terminal when standard output is one, else none.  Returns nullptr
 // with error empty for none, nullptr with a one-line error when what was
-// asked cannot be had.  warning gets non-fatal notes (no audio device).
+// asked cannot be had.  warning gets non-fatal notes, in one line: when the
+// front end opens (no window, the terminal instead) and while it runs (no
+// audio device, found at the first tone).  The front end keeps warning, so
+// it must outlive the front end; it is complete once Finish has returned.
 std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::string& error,
                                        std::string& warning);
 

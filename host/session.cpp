@@ -165,6 +165,7 @@ int RunSession(const Options& options, const Program& program) {
   RunRecorder recorder;
   const bool recording = !options.recordPath.empty() && options.scriptPath.empty();
   std::string frontEndError;
+  // Outlives the front end, which may add to it until Finish.
   std::string frontEndWarning;
   std::unique_ptr<FrontEnd> frontEnd =
       OpenFrontEnd(FrontEndRequest{options.display, FrontEndSticks(options), programName,
@@ -175,7 +176,9 @@ int RunSession(const Options& options, const Program& program) {
     return UsageExitStatus;
   }
   // A front end may cover the terminal that standard error writes to (the
-  // terminal's full-screen view): its notes come after it is given back.
+  // terminal's full-screen view), and finds some of its notes only while it
+  // runs (no audio device at the first tone): they come after it is given
+  // back.
   if (!frontEndWarning.empty() && !frontEnd) PrintLine(programName + ": " + frontEndWarning);
 
   // From here on a stop signal ends the run as its time-out would.

@@ -22,7 +22,8 @@ struct SdlLibrary {
   std::unique_ptr<HostSticks> (*openSticks)(const JoystickChoice& choice, std::string& error);
   // Whether the host has every stick that choice names by index.
   bool (*hostHasJoysticks)(const JoystickChoice& choice, std::string& error);
-  // The speaker; nullptr, and warning says why, without an audio device.
+  // The speaker, opening the audio device at its first tone; warning, kept
+  // by the speaker, gets why there is no sound when it finds no device.
   std::unique_ptr<Sound> (*openSound)(std::string& warning);
   // Prints the host's joysticks; returns the exit status.
   int (*listJoysticks)();

@@ -44,19 +44,25 @@ void AddWarning(std::string& warning, const std::string& note) {
 
 class Speaker final : public Sound {
  public:
-  Speaker() = default;
+  explicit Speaker(std::string& warning) : warning_(warning) {}
   ~Speaker() override;
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
   void Set(bool on, uint32_t hz) override;
-  static void Callback(void* self, uint8_t* stream, int length);
-
-  uint32_t device_ = 0;
-  int sampleRate_ = 0;
 
  private:
-  bool playing_ = false;
+  enum class Output { NotYetOpened, Playing, Missing };
+
+  // Opens the audio output and starts it; false, with the warning added,
+  // when there is none.
+  bool Open();
+  static void Callback(void* self, uint8_t* stream, int length);
+
+  std::string& warning_;
+  Output output_ = Output::NotYetOpened;
+  uint32_t device_ = 0;
+  int sampleRate_ = 0;
   std::atomic<bool> on_{false};
   std::atomic<uint32_t> hz_{0};
   SquareWave wave_;
@@ -80,50 +86,55 @@ void FillSquareWave(SquareWave& wave, bool on, uint32_t hz, int sampleRate, int1
 }
 
 std::unique_ptr<Sound> OpenSdlSound(std::string& warning) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    AddWarning(warning, std::string("no sound: SDL audio: ") + SDL_GetError());
-    return nullptr;
-  }
-  auto speaker = std::make_unique<Speaker>();
-  SDL_AudioSpec wanted{};
-  wanted.freq = SampleRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = BufferSamples;
-  wanted.callback = &Speaker::Callback;
-  wanted.userdata = speaker.get();
-  SDL_AudioSpec got{};
-  {
-    // Audio libraries report a missing device on standard error themselves,
-    // line after line; the run's one warning says it.
-    QuietStandardError quiet;
-    speaker->device_ =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  }
-  if (speaker->device_ == 0) {
-    AddWarning(warning, std::string("no sound: no audio device: ") + SDL_GetError());
-    return nullptr;
-  }
-  speaker->sampleRate_ = got.freq;
-  return speaker;
+  return std::make_unique<Speaker>(warning);
 }
 
 namespace {
 
 Speaker::~Speaker() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (output_ != Output::Playing) return;
+  SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Speaker::Set(bool on, uint32_t hz) {
   on_.store(on, std::memory_order_relaxed);
   hz_.store(hz, std::memory_order_relaxed);
-  // The device runs only once the speaker has sounded, so that a silent
-  // program costs the host nothing.
-  if (on && !playing_) {
-    SDL_PauseAudioDevice(device_, 0);
-    playing_ = true;
+  // SDL's audio (its thread, the audio library's own) starts only at the
+  // first tone, so that a program that never sounds costs the host nothing.
+  // Opening takes a few milliseconds, once; a missing device is looked for
+  // once and the run goes on silent.
+  if (on && output_ == Output::NotYetOpened) output_ = Open() ? Output::Playing : Output::Missing;
+}
+
+bool Speaker::Open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    AddWarning(warning_, std::string("no sound: SDL audio: ") + SDL_GetError());
+    return false;
   }
+  SDL_AudioSpec wanted{};
+  wanted.freq = SampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = BufferSamples;
+  wanted.callback = &Speaker::Callback;
+  wanted.userdata = this;
+  SDL_AudioSpec got{};
+  {
+    // Audio libraries report a missing device on standard error themselves,
+    // line after line; the run's one warning says it.
+    QuietStandardError quiet;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  }
+  if (device_ == 0) {
+    AddWarning(warning_, std::string("no sound: no audio device: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  // The device opens paused: the callback sees the rate once it plays.
+  sampleRate_ = got.freq;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
 void Speaker::Callback(void* self, uint8_t* stream, int length) {

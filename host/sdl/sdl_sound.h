@@ -22,8 +22,10 @@ struct SquareWave {
 void FillSquareWave(SquareWave& wave, bool on, uint32_t hz, int sampleRate, int16_t amplitude,
                     int16_t* samples, int count);
 
-// Opens the host's audio output.  Without one the speaker is silent:
-// nullptr, and warning says why.
+// The speaker on the host's audio output, which it opens at its first tone:
+// a program that never sounds never starts SDL's audio.  Without an output
+// the speaker stays silent and adds to warning, once, why; warning is kept,
+// so it must outlive the speaker.
 std::unique_ptr<Sound> OpenSdlSound(std::string& warning);
 
 }  // namespace host

@@ -155,8 +155,27 @@ TEST(TerminalFrontEnd, ShowsTheIntroductionAndLeavesTheButtonTestWithEscAndExitC
 
 TEST(TerminalFrontEnd, TheNoteOfNoSoundStaysReadableAfterTheTerminalIsGivenBack) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  const auto folder = FreshFolder("terminal_no_sound");
   // An audio driver that does not exist: the run goes on without sound.
+  // trimscope sounds in its centering aid, which the script reaches; the
+  // device is looked for then, and the note comes once, after the run.
+  const auto folder = FreshFolder("terminal_no_sound");
+  TmuxPane pane(folder, std::string("SDL_AUDIODRIVER=no-such-driver '") + TRIMSCOPE_EXE +
+                            "' --display terminal --script '" + TEST_DATA_DIR +
+                            "/trimscope_full.txt'");
+  ASSERT_TRUE(pane.Started());
+  EXPECT_EQ(pane.WaitForStatus(), 0);
+  ExpectNormalTerminal(pane, folder);
+  const std::string screen = pane.Screen();
+  const std::string note = "trimscope: no sound: SDL audio: ";
+  const size_t at = screen.find(note);
+  EXPECT_NE(at, std::string::npos) << screen;
+  EXPECT_EQ(screen.find("no sound", at + note.size()), std::string::npos) << screen;
+  std::filesystem::remove_all(folder);
+}
+
+TEST(TerminalFrontEnd, AProgramThatNeverSoundsNeverLooksForTheAudioDevice) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const auto folder = FreshFolder("terminal_silent");
   TmuxPane pane(folder, std::string("SDL_AUDIODRIVER=no-such-driver '") + STICKMON_EXE +
                             "' --display terminal --joystick mouse");
   ASSERT_TRUE(pane.Started());
@@ -166,7 +185,7 @@ TEST(TerminalFrontEnd, TheNoteOfNoSoundStaysReadableAfterTheTerminalIsGivenBack)
   pane.Keys("Enter");
   EXPECT_EQ(pane.WaitForStatus(), 0);
   ExpectNormalTerminal(pane, folder);
-  EXPECT_NE(pane.Screen().find("stickmon: no sound"), std::string::npos) << pane.Screen();
+  EXPECT_EQ(pane.Screen().find("no sound"), std::string::npos) << pane.Screen();
   std::filesystem::remove_all(folder);
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -74,13 +75,14 @@ class WindowTest : public ::testing::Test {
 
   // Runs a program in a window, paced, with steps at virtual milliseconds.
   host::RunOutcome RunInWindow(const char* programName, host::ProgramEntry entry,
-                               std::vector<std::pair<int, Step>> steps, int limitMs = 10000) {
+                               std::vector<std::pair<int, Step>> steps, int limitMs = 10000,
+                               bool mute = false) {
     emu::Machine machine(*emu::FindMachineModel("vga"));
     EXPECT_TRUE(host::PrepareStartScreen(machine, 3, 0x07, programName));
     std::string error;
     std::string warning;
     std::unique_ptr<host::FrontEnd> window = host::OpenFrontEnd(
-        host::FrontEndRequest{host::DisplayKind::Window, {}, programName}, error, warning);
+        host::FrontEndRequest{host::DisplayKind::Window, {}, programName, mute}, error, warning);
     EXPECT_TRUE(window) << error;
     if (!window) return {};
     EXPECT_EQ(warning, "");
@@ -92,6 +94,7 @@ class WindowTest : public ::testing::Test {
     }
     const host::RunOutcome outcome = host::RunProgram(machine, entry, limitMs * emu::NsPerMs);
     window->Finish(machine);
+    EXPECT_EQ(warning, "");
     return outcome;
   }
 };
@@ -551,6 +554,127 @@ TEST_F(WindowTest, AClickOfAVirtualJoystickShowsInStickmon) {
   EXPECT_GT(pressedLooks, 0) << "the click never showed";
   EXPECT_EQ(after.back(), before) << "the button stayed down";
   EXPECT_TRUE(upAgain);
+}
+
+// Programs that poll the speaker's port until the run's limit, one silent,
+// one sounding 1000 Hz from its start.
+void SilentMain() {
+  for (;;) pc::PortIn(0x61);
+}
+void SoundingMain() {
+  pc::PortOut(0x43, 0xB6);  // timer channel 2, square wave
+  pc::PortOut(0x42, 0xA9);  // 1193182 Hz / 0x04A9
+  pc::PortOut(0x42, 0x04);
+  pc::PortOut(0x61, 0x03);  // channel 2 gated on, to the speaker
+  SilentMain();
+}
+
+// Whether SDL's audio is running in this process: its subsystem and its
+// device's thread ("SDLAudioP" and the device's number).
+struct AudioState {
+  bool initialised = false;
+  bool thread = false;
+  bool operator==(const AudioState&) const = default;
+};
+AudioState AudioNow() {
+  AudioState state{SDL_WasInit(SDL_INIT_AUDIO) != 0, false};
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) state.thread = true;
+  }
+  return state;
+}
+std::ostream& operator<<(std::ostream& out, const AudioState& state) {
+  return out << "initialised " << state.initialised << ", thread " << state.thread;
+}
+
+TEST_F(WindowTest, TheAudioDeviceOpensAtTheFirstToneHeardAndNotBefore) {
+  struct Case {
+    const char* name;
+    host::ProgramEntry entry;
+    bool mute;
+    int unmuteAtMs;  // Ctrl+] m; 0 for never
+    AudioState at200Ms, at600Ms;
+  };
+  const AudioState off{false, false};
+  const AudioState on{true, true};
+  const Case cases[] = {
+      {"a program that never sounds", SilentMain, false, 0, off, off},
+      {"a program that sounds", SoundingMain, false, 0, on, on},
+      {"--mute", SoundingMain, true, 0, off, off},
+      {"--mute, then Ctrl+] m", SoundingMain, true, 400, off, on},
+  };
+  ASSERT_EQ(AudioNow(), off) << "before any window";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioState at200Ms;
+    AudioState at600Ms;
+    std::vector<std::pair<int, Step>> steps = {
+        {200, [&](emu::Machine&, host::FrontEnd&) { at200Ms = AudioNow(); }},
+        {600, [&](emu::Machine&, host::FrontEnd&) { at600Ms = AudioNow(); }}};
+    if (c.unmuteAtMs != 0) {
+      steps.push_back({c.unmuteAtMs, [](emu::Machine&, host::FrontEnd&) {
+                         PushKeyEvent(SDL_SCANCODE_LCTRL, true);
+                         PushKey(SDL_SCANCODE_RIGHTBRACKET);
+                         PushKeyEvent(SDL_SCANCODE_LCTRL, false);
+                         PushKey(SDL_SCANCODE_M);
+                       }});
+    }
+    RunInWindow("speaker", c.entry, std::move(steps), 700, c.mute);
+    EXPECT_EQ(at200Ms, c.at200Ms);
+    EXPECT_EQ(at600Ms, c.at600Ms);
+    EXPECT_EQ(AudioNow(), off) << "after the window";
+  }
+}
+
+// Every file a run left in its folder, by name.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = host::testing_support::ReadFile(entry.path());
+  }
+  return files;
+}
+
+TEST_F(WindowTest, WithoutAnAudioDeviceARunThatSoundsWarnsOnceAtItsEndAndIsOtherwiseTheSame) {
+  struct Case {
+    const char* program;
+    const char* executable;
+    const char* script;
+    bool sounds;
+  };
+  const Case cases[] = {
+      {"trimscope", TRIMSCOPE_EXE, "trimscope_full.txt", true},
+      // It never sounds, so it never looks for the audio device.
+      {"stickmon", STICKMON_EXE, "stickmon_monitor.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const std::string arguments = std::string("--display window --script '") + TEST_DATA_DIR + "/" +
+                                  c.script + "' --dump end.json --tone-log tones.txt";
+    const auto heard = FreshFolder("window_sound");
+    const auto silent = FreshFolder("window_no_sound");
+    const auto withDevice = RunExecutable(c.executable, arguments, heard);
+    const auto without =
+        RunExecutable(c.executable, arguments, silent, "SDL_AUDIODRIVER=no-such-driver ");
+    EXPECT_EQ(without.status, withDevice.status);
+    EXPECT_EQ(FilesIn(silent), FilesIn(heard));
+    EXPECT_NE(FilesIn(heard).at("tones.txt").empty(), c.sounds);
+    // The run's own lines, then the one warning, the last line.
+    const std::string warning = std::string(c.program) + ": no sound: ";
+    const size_t at = without.standardError.find(warning);
+    if (c.sounds) {
+      ASSERT_NE(at, std::string::npos) << without.standardError;
+      EXPECT_EQ(without.standardError.substr(0, at), withDevice.standardError);
+      EXPECT_EQ(without.standardError.find('\n', at), without.standardError.size() - 1)
+          << without.standardError;
+    } else {
+      EXPECT_EQ(without.standardError, withDevice.standardError);
+    }
+    std::filesystem::remove_all(heard);
+    std::filesystem::remove_all(silent);
+  }
 }
 
 }  // namespace

@@ -49,10 +49,11 @@ std::unique_ptr<FrontEnd> OpenCountedWindow(const std::string& programName,
   if (!hostSticks) return nullptr;
   std::unique_ptr<PixelScreen> window = sdl->openWindow(programName, error);
   if (!window) return nullptr;
-  std::string warning;
+  // The speaker keeps what it warns of; nobody here reads it.
+  static std::string soundWarnings;
   return MakeFrontEnd(MakePixelPlatform(std::make_unique<CountingScreen>(std::move(window), count)),
                       std::make_unique<StickDriver>(std::move(hostSticks), sticks.centredB),
-                      sdl->openSound(warning));
+                      sdl->openSound(soundWarnings));
 }
 
 bool ReadWindowPixels(Frame& pixels) {
