@@ -3,6 +3,7 @@
 // Each is the front-end core (host/frontend/core.h) over one platform.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -28,10 +29,20 @@ struct JoystickChoice {
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
-  // Called once before the program starts, then every pacing interval of
-  // virtual time between seam calls while it runs: feeds the host's input
+  // Called once before the program starts, then at every step of the
+  // host's pacing between seam calls while it runs: feeds the host's input
   // into the machine, shows the screen and plays the speaker.
   virtual void Sync(emu::Machine& machine) = 0;
+  // Shows the screen and plays the speaker as the program has them now,
+  // taking no input: a paced run calls it as soon as virtual time reaches a
+  // step, before it waits for the wall clock, so that what the program did
+  // is seen at once.  No more often than the display's frames.
+  virtual void Show(const emu::Machine& machine) = 0;
+  // Waits until the wall clock reaches until, or sooner when the person
+  // does something or the front end's own input falls due (a host key's
+  // button let go, the rest of a terminal's key): true then, when a Sync
+  // should take it.  A frame held back by the frame rate is shown meanwhile.
+  virtual bool WaitForInput(std::chrono::steady_clock::time_point until) = 0;
   // True once the user has asked to leave through the host (window closed,
   // the host key in the terminal).
   virtual bool QuitRequested() const = 0;

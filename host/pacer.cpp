@@ -15,8 +15,22 @@ constexpr auto MaximumLag = std::chrono::milliseconds(100);
 
 Pacer::Pacer(emu::TimeNs startNs) : wallStart_(Clock::now()), virtualStartNs_(startNs) {}
 
+Pacer::Clock::time_point Pacer::WallAt(emu::TimeNs virtualNs) const {
+  return wallStart_ + std::chrono::nanoseconds(virtualNs - virtualStartNs_);
+}
+
+emu::TimeNs Pacer::VirtualAt(Clock::time_point wall) const {
+  return virtualStartNs_ + std::chrono::nanoseconds(wall - wallStart_).count();
+}
+
+void Pacer::ForgetLag(emu::TimeNs nowNs, Clock::time_point wall) {
+  if (wall - WallAt(nowNs) <= MaximumLag) return;
+  wallStart_ = wall;
+  virtualStartNs_ = nowNs;
+}
+
 void Pacer::WaitFor(emu::TimeNs nowNs) {
-  const auto target = wallStart_ + std::chrono::nanoseconds(nowNs - virtualStartNs_);
+  const auto target = WallAt(nowNs);
   const auto wall = Clock::now();
   if (target > wall) {
 #if defined(__EMSCRIPTEN__)
@@ -25,9 +39,8 @@ void Pacer::WaitFor(emu::TimeNs nowNs) {
 #else
     std::this_thread::sleep_until(target);
 #endif
-  } else if (wall - target > MaximumLag) {
-    wallStart_ = wall;
-    virtualStartNs_ = nowNs;
+  } else {
+    ForgetLag(nowNs, wall);
   }
 }
 

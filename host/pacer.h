@@ -10,6 +10,8 @@ namespace host {
 
 class Pacer {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Virtual time startNs corresponds to the wall time of construction.
   explicit Pacer(emu::TimeNs startNs);
   // Sleeps until the wall clock has reached virtual time nowNs.  When the
@@ -17,8 +19,14 @@ class Pacer {
   // a lag of more than a moment so that it never races to catch up.
   void WaitFor(emu::TimeNs nowNs);
 
+  // The wall time at which virtual time reaches virtualNs, and back.
+  Clock::time_point WallAt(emu::TimeNs virtualNs) const;
+  emu::TimeNs VirtualAt(Clock::time_point wall) const;
+  // Forgets a lag of more than a moment behind the wall clock at nowNs, as
+  // WaitFor does, without sleeping.
+  void ForgetLag(emu::TimeNs nowNs, Clock::time_point wall);
+
  private:
-  using Clock = std::chrono::steady_clock;
   Clock::time_point wallStart_;
   emu::TimeNs virtualStartNs_;
 };

@@ -1,6 +1,9 @@
-// Paced runs keep virtual time in step with wall time: every pacing interval
-// of virtual time the host waits for the wall clock, lets the front end show
-// the screen and feed its input, and honours a request to leave.
+// Paced runs keep virtual time in step with wall time.  With a front end a
+// step waits for the person or the next frame: what the person does enters
+// the PC at once, at a whole virtual millisecond of the run, and virtual time
+// then runs a frame ahead, so that the screen shows the program's answer as
+// soon as the host has worked it out.  Without a front end (a --realtime
+// script) the host only waits for the wall clock.
 #pragma once
 
 #include "emu/machine.h"
@@ -9,18 +12,28 @@
 
 namespace host {
 
-// Input takes effect at most one interval after it arrives, less than a
-// frame of the display; each interval costs the host one wake-up.
+// The grain of virtual time at which a person's input enters the PC: a
+// replay of a recorded run sets it at the same times.
+constexpr emu::TimeNs InputGrainNs = emu::NsPerMs;
+// A 60 Hz display's frame: a paced front end's step, and how far virtual
+// time runs ahead of the wall clock.
+constexpr emu::TimeNs FrameNs = 16'666'667;
+// The steps of runs that do not wait for a person: a --realtime script
+// without a front end, a script shown by one but not paced.
 constexpr emu::TimeNs PaceIntervalNs = 10 * emu::NsPerMs;
 
-// Schedules the first pacing step one interval from now; each step schedules
-// the next.  frontEnd may be null (a --realtime scripted run).  Both must
-// outlive the run.
+// Schedules the paced steps from now on.  frontEnd may be null (a --realtime
+// scripted run).  Both must outlive the run.
 void SchedulePacing(emu::Machine& machine, Pacer& pacer, FrontEnd* frontEnd);
 
 // The same steps without the wait, for a scripted run shown by a front end
 // but not paced: the screen, the input and a request to leave are served on
 // the same grid of virtual time, as fast as the host runs.
 void ScheduleFrontEndSteps(emu::Machine& machine, FrontEnd& frontEnd);
+
+// The step after one at virtual time stepNs, woken at the wall time whose
+// virtual time is wokenNs: a frame ahead of it, at a whole millisecond of
+// the run that started at originNs, and later than stepNs.
+emu::TimeNs NextPacedStepNs(emu::TimeNs originNs, emu::TimeNs stepNs, emu::TimeNs wokenNs);
 
 }  // namespace host

@@ -214,6 +214,15 @@ class KeyStick {
     ApplyMouseStick(port, x_, y_, pressed[0] || mouseLeft, pressed[1] || mouseRight);
   }
 
+  // When a button that a key holds goes up by itself; max when none does.
+  Clock::time_point NextReleaseAt(Clock::time_point now) const {
+    Clock::time_point next = Clock::time_point::max();
+    for (const Clock::time_point at : releaseAt_) {
+      if (at > now) next = std::min(next, at);
+    }
+    return next;
+  }
+
  private:
   double x_ = CentreFraction;
   double y_ = CentreFraction;
@@ -244,11 +253,32 @@ class FrontEndCore final : public FrontEnd {
     MoveStickA(machine.Port(), now);
     if (settings_.recorder != nullptr) settings_.recorder->Sticks(machine.Port());
     ShowHostKeys();
-    if (sound_) {
-      sound_->Set(machine.Clock().SpeakerOn() && !muted_, machine.Clock().SpeakerHz());
-    }
+    SetSound(machine);
     if (platform_->TakeRedrawRequest()) drawAgain_ = true;
-    if (drawAgain_ || now - lastDrawAt_ >= cadence_.interval) Look(machine, now);
+    LookWhenDue(machine, now);
+  }
+
+  void Show(const emu::Machine& machine) override {
+    SetSound(machine);
+    LookWhenDue(machine, Clock::now());
+  }
+
+  bool WaitForInput(Clock::time_point until) override {
+    for (;;) {
+      const Clock::time_point now = Clock::now();
+      if (heldBack_ != nullptr && now - lastDrawAt_ >= cadence_.interval) {
+        const emu::Machine& machine = *std::exchange(heldBack_, nullptr);
+        Look(machine, now);
+        continue;
+      }
+      const Clock::time_point due =
+          std::min(keyStick_.NextReleaseAt(now), platform_->PendingInputAt());
+      if (due <= now) return true;
+      if (now >= until) return false;
+      Clock::time_point wake = std::min(until, due);
+      if (heldBack_ != nullptr) wake = std::min(wake, lastDrawAt_ + cadence_.interval);
+      if (platform_->WaitForInput(wake - now)) return true;
+    }
   }
 
   bool QuitRequested() const override { return input_.QuitRequested(); }
@@ -288,6 +318,23 @@ class FrontEndCore final : public FrontEnd {
 
  private:
   static constexpr auto EndPollInterval = std::chrono::milliseconds(10);
+
+  void SetSound(const emu::Machine& machine) {
+    if (sound_) {
+      sound_->Set(machine.Clock().SpeakerOn() && !muted_, machine.Clock().SpeakerHz());
+    }
+  }
+
+  // Looks at the screen unless the last picture is younger than a frame: a
+  // change then waits for the frame's end (WaitForInput shows it).
+  void LookWhenDue(const emu::Machine& machine, Clock::time_point now) {
+    if (drawAgain_ || now - lastDrawAt_ >= cadence_.interval) {
+      heldBack_ = nullptr;
+      Look(machine, now);
+    } else if (StateOf(machine, cadence_.showsBlinkPhase) != last_) {
+      heldBack_ = &machine;
+    }
+  }
 
   // Joystick A follows the mouse where it stands in, and the host keys.
   void MoveStickA(emu::GamePort& port, Clock::time_point now) {
@@ -364,6 +411,8 @@ class FrontEndCore final : public FrontEnd {
   std::string hostLine_;
   ScreenState last_;
   Clock::time_point lastDrawAt_{};
+  // The machine whose changed screen waits for the frame's end, if any.
+  const emu::Machine* heldBack_ = nullptr;
   bool drawn_ = false;
   bool drawAgain_ = true;
 };

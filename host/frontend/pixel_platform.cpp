@@ -12,7 +12,9 @@ class PixelPlatform final : public Platform {
   void TakeInput(HostInput& input) override { screen_->TakeInput(input); }
   bool TakeRedrawRequest() override { return screen_->TakeRedrawRequest(); }
   void ShowHostLine(const std::string& line) override { screen_->ShowHostLine(line); }
-  void WaitForInput(std::chrono::milliseconds timeout) override { screen_->WaitForInput(timeout); }
+  bool WaitForInput(std::chrono::nanoseconds timeout) override {
+    return screen_->WaitForInput(timeout);
+  }
 
   void Draw(const emu::Video& video, BlinkPhase phase, bool changed, bool again) override {
     // Blinking alone does not draw the screen again.

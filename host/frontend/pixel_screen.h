@@ -25,10 +25,12 @@ class PixelScreen {
   virtual void Show(const Frame& frame) = 0;
   // The host's line (Platform::ShowHostLine), for a window its title.
   virtual void ShowHostLine(const std::string&) {}
-  // Platform::WaitForInput: a screen that must hand control back to its
-  // host to receive input (a web page) waits its own way.
-  virtual void WaitForInput(std::chrono::milliseconds timeout) {
+  // Platform::WaitForInput: a window wakes when its events come; a screen
+  // that must hand control back to its host to receive input (a web page)
+  // waits its own way.
+  virtual bool WaitForInput(std::chrono::nanoseconds timeout) {
     std::this_thread::sleep_for(timeout);
+    return false;
   }
 };
 

@@ -42,10 +42,16 @@ class Platform {
   // The host keys that look over a screen the platform cannot show whole:
   // up (-1) or down (+1) by a part of it, or 0 to follow what changes again.
   virtual void Look(int) {}
-  // Waits up to timeout for the person to do something, after the program
-  // has ended.
-  virtual void WaitForInput(std::chrono::milliseconds timeout) {
+  // Waits up to timeout for the person to do something; true when there
+  // may be input to take (a platform that cannot tell sleeps and says no).
+  virtual bool WaitForInput(std::chrono::nanoseconds timeout) {
     std::this_thread::sleep_for(timeout);
+    return false;
+  }
+  // When input already taken in part falls due by itself (a lone ESC that
+  // no more bytes followed), if any.
+  virtual std::chrono::steady_clock::time_point PendingInputAt() const {
+    return std::chrono::steady_clock::time_point::max();
   }
   // The program has ended: the last screen has been drawn; give back what
   // was taken over.

@@ -32,6 +32,10 @@ class RecordingFrontEnd final : public FrontEnd {
     frontEnd_->Sync(machine);
     recorder_.Sticks(machine.Port());
   }
+  void Show(const emu::Machine& machine) override { frontEnd_->Show(machine); }
+  bool WaitForInput(std::chrono::steady_clock::time_point until) override {
+    return frontEnd_->WaitForInput(until);
+  }
   bool QuitRequested() const override { return frontEnd_->QuitRequested(); }
   void KeepLastScreen(emu::Machine& machine, int exitStatus) override {
     frontEnd_->KeepLastScreen(machine, exitStatus);
@@ -50,10 +54,9 @@ void RunRecorder::Look(const emu::Machine& machine) {
     started_ = true;
     startNs_ = machine.NowNs();
   }
-  // The look scheduled for grid time T runs at the first seam call at or
-  // after T, and so does a script's command at T.
-  const emu::TimeNs steps = (machine.NowNs() - startNs_) / PaceIntervalNs;
-  atMs_ = static_cast<uint64_t>(steps * PaceIntervalNs / emu::NsPerMs);
+  // The look scheduled for whole millisecond T runs at the first seam call
+  // at or after T, and so does a script's command at T.
+  atMs_ = static_cast<uint64_t>((machine.NowNs() - startNs_) / InputGrainNs);
 }
 
 void RunRecorder::Key(const std::string& name, bool down) {

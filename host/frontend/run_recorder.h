@@ -12,8 +12,9 @@ namespace host {
 
 class RunRecorder {
  public:
-  // Input enters the PC only on the pacing grid, so that a replay sets it at
-  // the same virtual times.  Call at each look before the input is taken.
+  // Input enters the PC only at whole virtual milliseconds of the run, so
+  // that a replay sets it at the same virtual times.  Call at each look
+  // before the input is taken.
   void Look(const emu::Machine& machine);
   // A key as the front end passed it to the PC.
   void Key(const std::string& name, bool down);

@@ -20,6 +20,9 @@ bool SameGuid(const SDL_JoystickGUID& a, const SDL_JoystickGUID& b) {
 }
 
 bool StartJoysticks(std::string& error) {
+  // Only the hub's own reads update the sticks: a window's wait for events
+  // then sleeps until one comes instead of polling every millisecond.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
     error = std::string("SDL joystick subsystem: ") + SDL_GetError();
     return false;

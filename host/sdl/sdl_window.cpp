@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,9 @@ class SdlWindow final : public PixelScreen {
   std::chrono::nanoseconds FrameInterval() const override { return host::FrameInterval; }
 
   void TakeInput(HostInput& input) override {
+    // A wait that ran out found no events: asking the display again at once
+    // would cost a round of its socket for nothing.
+    if (std::exchange(quietSinceWait_, false)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       switch (event.type) {
@@ -81,6 +85,16 @@ class SdlWindow final : public PixelScreen {
           break;
       }
     }
+  }
+
+  // Wakes with the window's events, not the joysticks': those are read at
+  // each step (SDL would otherwise poll for them every millisecond).
+  bool WaitForInput(std::chrono::nanoseconds timeout) override {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    const bool events =
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(ms, 1))) == 1;
+    quietSinceWait_ = !events;
+    return events;
   }
 
   bool TakeRedrawRequest() override {
@@ -178,6 +192,7 @@ class SdlWindow final : public PixelScreen {
   int height_ = 0;
   bool shown_ = false;
   bool redraw_ = false;
+  bool quietSinceWait_ = false;
   int mouseX_ = 0;
   int mouseY_ = 0;
   bool mouseLeft_ = false;

@@ -18,8 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Terminals draw slower than windows: 30 pictures a second at most.
-constexpr auto DrawInterval = std::chrono::milliseconds(33);
+// As a 60 Hz display: a terminal writes only the cells that changed.
+constexpr auto DrawInterval = std::chrono::microseconds(16667);
 // How long a lone ESC waits for the rest of an escape sequence.
 constexpr auto EscapeWait = std::chrono::milliseconds(25);
 
@@ -88,9 +88,17 @@ class Terminal final : public Platform {
     lineChanged_ = true;
   }
 
-  void WaitForInput(std::chrono::milliseconds timeout) override {
+  // Wakes when bytes come, or when a signal (a resize) interrupts.
+  bool WaitForInput(std::chrono::nanoseconds timeout) override {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    ::poll(&input, 1, static_cast<int>(timeout.count()));
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(timeout);
+    const timespec wait{static_cast<time_t>(seconds.count()),
+                        static_cast<long>((timeout - seconds).count())};
+    return ::ppoll(&input, 1, &wait, nullptr) != 0;
+  }
+
+  Clock::time_point PendingInputAt() const override {
+    return decoder_.Pending() ? lastInputAt_ + EscapeWait : Clock::time_point::max();
   }
 
   void Draw(const emu::Video& video, BlinkPhase, bool, bool) override {

@@ -60,10 +60,12 @@ class PageScreen final : public PixelScreen {
 
   void ShowHostLine(const std::string& line) override { page_host_line(line.c_str()); }
 
-  // After the program has ended: input arrives only while the page has
-  // control.
-  void WaitForInput(std::chrono::milliseconds timeout) override {
-    page_wait(static_cast<double>(timeout.count()));
+  // Input arrives only while the page has control: the wait lasts until the
+  // first animation frame after timeout, and what the person did meanwhile
+  // is taken at the next step.
+  bool WaitForInput(std::chrono::nanoseconds timeout) override {
+    page_wait(std::chrono::duration<double, std::milli>(timeout).count());
+    return false;
   }
 
   void Show(const Frame& frame) override {
@@ -148,6 +150,10 @@ class PageFrontEnd final : public FrontEnd {
     ThePage().machine = &machine;
     frontEnd_->Sync(machine);
     ThePage().record = recording_->Script();
+  }
+  void Show(const emu::Machine& machine) override { frontEnd_->Show(machine); }
+  bool WaitForInput(std::chrono::steady_clock::time_point until) override {
+    return frontEnd_->WaitForInput(until);
   }
   bool QuitRequested() const override { return frontEnd_->QuitRequested(); }
   void KeepLastScreen(emu::Machine& machine, int exitStatus) override {

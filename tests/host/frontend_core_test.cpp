@@ -34,7 +34,7 @@ class ScriptedPlatform final : public Platform {
   bool TakeRedrawRequest() override { return false; }
   void Draw(const emu::Video&, BlinkPhase, bool, bool) override {}
   void ShowHostLine(const std::string& line) override { lines.push_back(line); }
-  void WaitForInput(std::chrono::milliseconds) override {}
+  bool WaitForInput(std::chrono::nanoseconds) override { return false; }
 
   size_t taken = 0;
   std::vector<std::string> lines;
