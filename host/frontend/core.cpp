@@ -264,6 +264,9 @@ class FrontEndCore final : public FrontEnd {
   }
 
   bool WaitForInput(Clock::time_point until) override {
+    // What falls due by itself, as the last Sync left it.
+    const Clock::time_point due =
+        std::min(keyStick_.NextReleaseAt(Clock::now()), platform_->PendingInputAt());
     for (;;) {
       const Clock::time_point now = Clock::now();
       if (heldBack_ != nullptr && now - lastDrawAt_ >= cadence_.interval) {
@@ -271,8 +274,6 @@ class FrontEndCore final : public FrontEnd {
         Look(machine, now);
         continue;
       }
-      const Clock::time_point due =
-          std::min(keyStick_.NextReleaseAt(now), platform_->PendingInputAt());
       if (due <= now) return true;
       if (now >= until) return false;
       Clock::time_point wake = std::min(until, due);

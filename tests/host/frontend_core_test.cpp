@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "emu/machine.h"
@@ -23,7 +24,9 @@ using Input = std::function<void(HostInput&)>;
 class ScriptedPlatform final : public Platform {
  public:
   explicit ScriptedPlatform(std::vector<Input> inputs) : inputs_(std::move(inputs)) {}
-  Cadence DrawCadence() const override { return Cadence{std::chrono::nanoseconds(0), false}; }
+  ScriptedPlatform(std::vector<Input> inputs, std::chrono::nanoseconds frame)
+      : inputs_(std::move(inputs)), frame_(frame) {}
+  Cadence DrawCadence() const override { return Cadence{frame_, false}; }
   void TakeInput(HostInput& input) override {
     if (taken < inputs_.size()) {
       inputs_[taken++](input);
@@ -32,15 +35,20 @@ class ScriptedPlatform final : public Platform {
     }
   }
   bool TakeRedrawRequest() override { return false; }
-  void Draw(const emu::Video&, BlinkPhase, bool, bool) override {}
+  void Draw(const emu::Video&, BlinkPhase, bool, bool) override { ++draws; }
   void ShowHostLine(const std::string& line) override { lines.push_back(line); }
-  bool WaitForInput(std::chrono::nanoseconds) override { return false; }
+  bool WaitForInput(std::chrono::nanoseconds timeout) override {
+    std::this_thread::sleep_for(timeout);
+    return false;
+  }
 
   size_t taken = 0;
+  int draws = 0;
   std::vector<std::string> lines;
 
  private:
   std::vector<Input> inputs_;
+  std::chrono::nanoseconds frame_{0};
 };
 
 class RecordedSound final : public Sound {
@@ -55,8 +63,9 @@ struct Core {
   std::unique_ptr<FrontEnd> frontEnd;
 };
 
-Core MakeCore(std::vector<Input> inputs, bool muted) {
-  auto platform = std::make_unique<ScriptedPlatform>(std::move(inputs));
+Core MakeCore(std::vector<Input> inputs, bool muted,
+              std::chrono::nanoseconds frame = std::chrono::nanoseconds(0)) {
+  auto platform = std::make_unique<ScriptedPlatform>(std::move(inputs), frame);
   auto sound = std::make_unique<RecordedSound>();
   Core core{platform.get(), sound.get(), nullptr};
   core.frontEnd = MakeFrontEnd(
@@ -135,6 +144,32 @@ TEST(FrontEndCore, OnlyANewKeyEndsTheLastScreen) {
   EXPECT_EQ(core.platform->lines.back(),
             "trimscope ended with exit status 2: press a key to leave");
   EXPECT_FALSE(core.frontEnd->QuitRequested()) << "b did not end the wait";
+}
+
+TEST(FrontEndCore, AWaitShowsAFrameHeldBackAndEndsWhenAHostKeysButtonGoesUp) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto Frame = std::chrono::milliseconds(50);
+  emu::Machine machine(*emu::FindMachineModel("vga"));
+  const Input nothing = [](HostInput&) {};
+  Core core = MakeCore({nothing, HostKey("1")}, false, Frame);
+  core.frontEnd->Sync(machine);
+  ASSERT_EQ(core.platform->draws, 1);
+
+  // A change within a frame of the last picture is not drawn yet...
+  machine.WriteByte(0xB800, 0, 'X');
+  core.frontEnd->Show(machine);
+  EXPECT_EQ(core.platform->draws, 1);
+  // ...but by a wait that runs past the frame's end, with no input.
+  EXPECT_FALSE(core.frontEnd->WaitForInput(Clock::now() + 2 * Frame));
+  EXPECT_EQ(core.platform->draws, 2);
+
+  // Ctrl+] 1 holds joystick A's button for a moment: its release is input
+  // that falls due by itself, long before the wait's end.
+  core.frontEnd->Sync(machine);
+  ASSERT_TRUE(machine.Port().ButtonDown(emu::Stick::A, 0));
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
+  EXPECT_TRUE(core.frontEnd->WaitForInput(until));
+  EXPECT_LT(Clock::now(), until);
 }
 
 }  // namespace
