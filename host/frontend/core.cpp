@@ -205,13 +205,15 @@ class KeyStick {
 
   // Sets joystick A while the keys hold it or have just let go of it.
   // mouseLeft and mouseRight: the mouse's buttons, held as well.
-  void Apply(emu::GamePort& port, Clock::time_point now, bool mouseLeft, bool mouseRight) {
+  void Apply(emu::GamePort& port, Clock::time_point now, emu::TimeNs nowNs, bool mouseLeft,
+             bool mouseRight, ButtonPresses& presses) {
     const bool pressed[2] = {now < releaseAt_[0], now < releaseAt_[1]};
     const bool holding = pressed[0] || pressed[1];
     if (!touched_ && !holding && !wasHolding_) return;
     touched_ = false;
     wasHolding_ = holding;
-    ApplyMouseStick(port, x_, y_, pressed[0] || mouseLeft, pressed[1] || mouseRight);
+    ApplyMouseStick(port, x_, y_, pressed[0] || mouseLeft, pressed[1] || mouseRight, nowNs,
+                    presses);
   }
 
   // When a button that a key holds goes up by itself; max when none does.
@@ -249,8 +251,8 @@ class FrontEndCore final : public FrontEnd {
     if (settings_.recorder != nullptr) settings_.recorder->Look(machine);
     platform_->TakeInput(input_);
     const Clock::time_point now = Clock::now();
-    sticks_->Update(machine.Port());
-    MoveStickA(machine.Port(), now);
+    sticks_->Update(machine.Port(), machine.NowNs());
+    MoveStickA(machine.Port(), now, machine.NowNs());
     if (settings_.recorder != nullptr) settings_.recorder->Sticks(machine.Port());
     ShowHostKeys();
     SetSound(machine);
@@ -338,7 +340,7 @@ class FrontEndCore final : public FrontEnd {
   }
 
   // Joystick A follows the mouse where it stands in, and the host keys.
-  void MoveStickA(emu::GamePort& port, Clock::time_point now) {
+  void MoveStickA(emu::GamePort& port, Clock::time_point now, emu::TimeNs nowNs) {
     const std::optional<MachineInput::PointerState> pointer = input_.TakePointer();
     if (pointer) {
       mouse_ = *pointer;
@@ -351,7 +353,7 @@ class FrontEndCore final : public FrontEnd {
       const bool pressedLeft = pointer && pointer->pressedLeft;
       const bool pressedRight = pointer && pointer->pressedRight;
       ApplyMouseStick(port, mouse_.x, mouse_.y, mouse_.left || pressedLeft,
-                      mouse_.right || pressedRight);
+                      mouse_.right || pressedRight, nowNs, presses_);
     }
     for (const HostKeyEvent& event : input_.TakeHostKeys()) {
       if (keyStick_.Take(event, now)) continue;
@@ -369,7 +371,8 @@ class FrontEndCore final : public FrontEnd {
     }
     if (settings_.keysDriveA) {
       const bool mouseButtons = sticks_->MouseDrivesA();
-      keyStick_.Apply(port, now, mouseButtons && mouse_.left, mouseButtons && mouse_.right);
+      keyStick_.Apply(port, now, nowNs, mouseButtons && mouse_.left, mouseButtons && mouse_.right,
+                      presses_);
     }
   }
 
@@ -408,6 +411,8 @@ class FrontEndCore final : public FrontEnd {
   MachineInput input_;
   MachineInput::PointerState mouse_;
   KeyStick keyStick_;
+  // The mouse's and the host keys' presses of joystick A's buttons.
+  ButtonPresses presses_;
   bool muted_;
   std::string hostLine_;
   ScreenState last_;

@@ -13,7 +13,7 @@ const HostStick RestingStick{true, {CentreFraction, CentreFraction}, {false, fal
 
 }  // namespace
 
-void StickDriver::Update(emu::GamePort& port) {
+void StickDriver::Update(emu::GamePort& port, emu::TimeNs nowNs) {
   if (!sticks_->DrivesPort()) return;
   sticks_->Read(readings_);
   const HostStick& a = readings_[0];
@@ -28,20 +28,21 @@ void StickDriver::Update(emu::GamePort& port) {
       // A stick that has just come sets every axis, whatever was set before.
       if (!wasPresent_[slot]) set_[slot] = {-1.0, -1.0};
       wasPresent_[slot] = true;
-      Set(port, stick, slot, reading);
+      Set(port, stick, slot, reading, nowNs);
       continue;
     }
     wasPresent_[slot] = false;
     if (stick == emu::Stick::A && sticks_->MouseDrivesA()) continue;
     if (stick == emu::Stick::B && centredB_) {
-      Set(port, stick, slot, RestingStick);
+      Set(port, stick, slot, RestingStick, nowNs);
       continue;
     }
     if (port.Plugged(stick)) port.SetPlugged(stick, false);
   }
 }
 
-void StickDriver::Set(emu::GamePort& port, emu::Stick stick, int slot, const HostStick& reading) {
+void StickDriver::Set(emu::GamePort& port, emu::Stick stick, int slot, const HostStick& reading,
+                      emu::TimeNs nowNs) {
   if (!port.Plugged(stick)) port.SetPlugged(stick, true);
   for (int axis = 0; axis < HostStickAxes; ++axis) {
     if (reading.axes[axis] == set_[slot][axis]) continue;
@@ -49,21 +50,29 @@ void StickDriver::Set(emu::GamePort& port, emu::Stick stick, int slot, const Hos
     port.SetAxisFraction(stick, axis, reading.axes[axis]);
   }
   for (int button = 0; button < HostStickButtons; ++button) {
-    SetButtonUntilSeen(port, stick, button, reading.buttons[button]);
+    presses_.Set(port, stick, button, reading.buttons[button], nowNs);
   }
 }
 
-void SetButtonUntilSeen(emu::GamePort& port, emu::Stick stick, int button, bool down) {
-  if (!down && port.ButtonDown(stick, button) && !port.PressSeen(stick, button)) return;
-  if (port.ButtonDown(stick, button) != down) port.SetButton(stick, button, down);
+void ButtonPresses::Set(emu::GamePort& port, emu::Stick stick, int button, bool down,
+                        emu::TimeNs nowNs) {
+  const bool wasDown = port.ButtonDown(stick, button);
+  emu::TimeNs& downAtNs = downAtNs_[static_cast<size_t>(stick) * HostStickButtons + button];
+  if (!down && wasDown && (!port.PressSeen(stick, button) || nowNs - downAtNs < MinimumPressNs)) {
+    return;
+  }
+  if (wasDown == down) return;
+  if (down) downAtNs = nowNs;
+  port.SetButton(stick, button, down);
 }
 
-void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right) {
+void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right,
+                     emu::TimeNs nowNs, ButtonPresses& presses) {
   port.SetPlugged(emu::Stick::A, true);
   port.SetAxisFraction(emu::Stick::A, 0, std::clamp(x, 0.0, 1.0));
   port.SetAxisFraction(emu::Stick::A, 1, std::clamp(y, 0.0, 1.0));
-  SetButtonUntilSeen(port, emu::Stick::A, 0, left);
-  SetButtonUntilSeen(port, emu::Stick::A, 1, right);
+  presses.Set(port, emu::Stick::A, 0, left, nowNs);
+  presses.Set(port, emu::Stick::A, 1, right, nowNs);
 }
 
 }  // namespace host

@@ -59,6 +59,24 @@ class NoHostSticks final : public HostSticks {
   bool DrivesPort() const override { return false; }
 };
 
+// How long a host's press stays down on the port at least, in virtual time:
+// a program may read the port for its axes well before it tests the
+// buttons (trimscope's centring waits 30 ms in between).
+constexpr emu::TimeNs MinimumPressNs = 50 * emu::NsPerMs;
+
+// Presses or lets go of the port's joystick buttons for the host.  A press
+// however short reaches the program: a button let go stays down on the port
+// until the program has read the port with it down and it has been down for
+// MinimumPressNs, and no longer.
+class ButtonPresses {
+ public:
+  void Set(emu::GamePort& port, emu::Stick stick, int button, bool down, emu::TimeNs nowNs);
+
+ private:
+  // When each line (A1, A2, B1, B2) went down.
+  std::array<emu::TimeNs, HostStickSlots * HostStickButtons> downAtNs_{};
+};
+
 // Moves the game port's sticks to the host's.  A slot without a host stick
 // is left to the mouse (joystick A, while it stands in), rests in the middle
 // (joystick B with centredB), or is unplugged.  Joystick B, while no host
@@ -70,11 +88,12 @@ class StickDriver {
   StickDriver(std::unique_ptr<HostSticks> sticks, bool centredB)
       : sticks_(std::move(sticks)), centredB_(centredB) {}
 
-  void Update(emu::GamePort& port);
+  void Update(emu::GamePort& port, emu::TimeNs nowNs);
   bool MouseDrivesA() const { return sticks_->MouseDrivesA(); }
 
  private:
-  void Set(emu::GamePort& port, emu::Stick stick, int slot, const HostStick& reading);
+  void Set(emu::GamePort& port, emu::Stick stick, int slot, const HostStick& reading,
+           emu::TimeNs nowNs);
 
   std::unique_ptr<HostSticks> sticks_;
   bool centredB_;
@@ -82,15 +101,12 @@ class StickDriver {
   // The axis fractions last given to the port; -1 before the first.
   std::array<std::array<double, HostStickAxes>, HostStickSlots> set_{{{-1.0, -1.0}, {-1.0, -1.0}}};
   std::array<bool, HostStickSlots> wasPresent_{};
+  ButtonPresses presses_;
 };
-
-// Presses or lets go of a joystick button on the port.  A press however
-// short reaches the program: a button let go stays down on the port until
-// the program has read the port with it down, and no longer.
-void SetButtonUntilSeen(emu::GamePort& port, emu::Stick stick, int button, bool down);
 
 // Moves joystick A to the mouse: x and y as fractions of the screen (0 at
 // the left and top), the left and right buttons as buttons 1 and 2.
-void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right);
+void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right,
+                     emu::TimeNs nowNs, ButtonPresses& presses);
 
 }  // namespace host

@@ -58,10 +58,11 @@ TEST(StickDriver, HostSticksMoveThePortAndEmptySlotsAreLeftToTheMouseCentredOrUn
       port.SetButton(stick, 0, false);
       port.SetButton(stick, 1, true);
     }
-    // The program has read those presses: they may go up.
+    // The program has read those presses, pressed long enough: they may go
+    // up.
     port.Read(0);
     StickDriver driver(std::make_unique<FixedSticks>(c.readings, c.mouse), c.centredB);
-    driver.Update(port);
+    driver.Update(port, MinimumPressNs);
     EXPECT_EQ(port.Plugged(emu::Stick::A), c.pluggedA);
     EXPECT_EQ(port.Plugged(emu::Stick::B), c.pluggedB);
     port.Fire(0);
@@ -119,7 +120,7 @@ TEST(StickDriver, AFourAxisStickDrivesJoystickBWhileNoneIsMeantForIt) {
     emu::Machine machine(*emu::FindMachineModel("vga"));
     emu::GamePort& port = machine.Port();
     StickDriver driver(std::make_unique<FixedSticks>(c.readings, false), c.centredB);
-    driver.Update(port);
+    driver.Update(port, 0);
     ASSERT_EQ(port.Plugged(emu::Stick::B), c.pluggedB);
     EXPECT_EQ(port.AxisDurationNs(emu::Stick::A, 0), OneShotNs(0.0));
     EXPECT_TRUE(port.ButtonDown(emu::Stick::A, 0));
@@ -131,30 +132,37 @@ TEST(StickDriver, AFourAxisStickDrivesJoystickBWhileNoneIsMeantForIt) {
   }
 }
 
-// A press let go before the program read the port stays down until a read
-// has seen it, and goes up at the first release after that.
-TEST(SetButtonUntilSeen, HoldsAPressUntilTheProgramHasReadIt) {
+// A press let go before the program read the port, or sooner than the
+// shortest press, stays down until both a read has seen it and that time has
+// passed, and goes up at the first release after that.
+TEST(ButtonPresses, HoldAPressUntilTheProgramHasReadItAndAMomentHasPassed) {
   struct Step {
     const char* what;
+    emu::TimeNs atMs;
     bool read;  // the program reads the port first
     bool down;  // what the host's button does
     bool portDown;
   };
+  const emu::TimeNs Shortest = MinimumPressNs / emu::NsPerMs;
   const Step steps[] = {
-      {"pressed", false, true, true},
-      {"let go before any read", false, false, true},
-      {"let go again, still unread", false, false, true},
-      {"let go after a read", true, false, false},
-      {"pressed again", false, true, true},
-      {"held through a read", true, true, true},
-      {"let go once seen", false, false, false},
+      {"pressed", 0, false, true, true},
+      {"let go before any read", 1, false, false, true},
+      {"let go after the shortest press, still unread", Shortest + 1, false, false, true},
+      {"let go after a read", Shortest + 2, true, false, false},
+      {"pressed again", Shortest + 3, false, true, true},
+      {"seen at once, let go too soon", Shortest + 4, true, false, true},
+      {"let go at the shortest press", 2 * Shortest + 3, false, false, false},
+      {"pressed a third time", 2 * Shortest + 4, false, true, true},
+      {"held through a read and past the shortest", 3 * Shortest + 5, true, true, true},
+      {"let go once seen", 3 * Shortest + 6, false, false, false},
   };
   emu::Machine machine(*emu::FindMachineModel("vga"));
   emu::GamePort& port = machine.Port();
+  ButtonPresses presses;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     if (step.read) port.Read(0);
-    SetButtonUntilSeen(port, emu::Stick::B, 1, step.down);
+    presses.Set(port, emu::Stick::B, 1, step.down, step.atMs * emu::NsPerMs);
     EXPECT_EQ(port.ButtonDown(emu::Stick::B, 1), step.portDown);
   }
 }
@@ -172,7 +180,7 @@ TEST(StickDriver, NoHostSticksLeaveThePortAlone) {
   for (const bool centredB : {false, true}) {
     SCOPED_TRACE(centredB ? "B centred" : "B absent");
     StickDriver driver(std::make_unique<NoHostSticks>(), centredB);
-    driver.Update(port);
+    driver.Update(port, 0);
     EXPECT_TRUE(port.Plugged(emu::Stick::A));
     EXPECT_FALSE(port.Plugged(emu::Stick::B));
     EXPECT_EQ(port.AxisDurationNs(emu::Stick::A, 0), OneShotNs(0.25));
