@@ -55,28 +55,39 @@ void GamePort::SetButton(Stick stick, int button, bool down) {
 void GamePort::Fire(TimeNs nowNs) {
   firedAtNs_ = nowNs;
   runningNs_ = positionNs_;
-  Invalidate();
+  // The value from the firing on is known now, until the first line drops.
+  // It is kept for the reads to come unless it shows a press not yet seen:
+  // only a read marks that, so the first read must then look again.
+  TimeNs changeNs = NeverNs;
+  const uint8_t value = LinesAt(nowNs, changeNs);
+  if ((PressedLines(value) & ~pressSeenLines_) != 0) {
+    Invalidate();
+    return;
+  }
+  Keep(value, changeNs);
+}
+
+uint8_t GamePort::LinesAt(TimeNs nowNs, TimeNs& changeNs) const {
+  changeNs = NeverNs;
+  if (portState_ == PortState::Absent) return OpenBus;
+  if (portState_ == PortState::Zeros) return AllZeros;
+  uint8_t value = static_cast<uint8_t>(buttonLines_ | unpluggedLines_);
+  const int64_t sinceFireNs = static_cast<int64_t>(nowNs - firedAtNs_);
+  for (int axis = 0; axis < AxisCount; ++axis) {
+    // A line reads 1 while its one-shot runs and drops when it runs out.
+    if (sinceFireNs < runningNs_[axis]) {
+      value |= static_cast<uint8_t>(1u << axis);
+      changeNs = std::min(changeNs, firedAtNs_ + static_cast<TimeNs>(runningNs_[axis]));
+    }
+  }
+  return value;
 }
 
 uint8_t GamePort::Refresh(TimeNs nowNs) const {
   TimeNs changeNs = NeverNs;
-  uint8_t value = portState_ == PortState::Absent ? OpenBus : AllZeros;
-  if (portState_ == PortState::Present) {
-    value = static_cast<uint8_t>(buttonLines_ | unpluggedLines_);
-    const int64_t sinceFireNs = static_cast<int64_t>(nowNs - firedAtNs_);
-    for (int axis = 0; axis < AxisCount; ++axis) {
-      // A line reads 1 while its one-shot runs and drops when it runs out.
-      if (sinceFireNs < runningNs_[axis]) {
-        value |= static_cast<uint8_t>(1u << axis);
-        changeNs = std::min(changeNs, firedAtNs_ + static_cast<TimeNs>(runningNs_[axis]));
-      }
-    }
-  }
-  // Button lines read 0 while pressed.
-  pressSeenLines_ |= static_cast<uint8_t>((~value >> 4) & 0x0F);
-  readValue_ = value;
-  readValidUntilNs_ = changeNs;
-  KeepQuietUntil(changeNs);
+  const uint8_t value = LinesAt(nowNs, changeNs);
+  pressSeenLines_ |= PressedLines(value);
+  Keep(value, changeNs);
   return value;
 }
 

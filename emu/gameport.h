@@ -116,8 +116,17 @@ class GamePort final : public PortDevice {
 
  private:
   void UpdateLines();
+  // The port's lines at nowNs, and when they next change.
+  uint8_t LinesAt(TimeNs nowNs, TimeNs& changeNs) const;
+  // Button lines read 0 while pressed: the pressed ones, bit 0 for A1.
+  static uint8_t PressedLines(uint8_t value) { return static_cast<uint8_t>((~value >> 4) & 0x0F); }
   // The value read from nowNs on, and until when it holds.
   uint8_t Refresh(TimeNs nowNs) const;
+  void Keep(uint8_t value, TimeNs validUntilNs) const {
+    readValue_ = value;
+    readValidUntilNs_ = validUntilNs;
+    KeepQuietUntil(validUntilNs);
+  }
   void Invalidate() {
     readValidUntilNs_ = 0;
     quietMarginNs_ = INT64_MAX;

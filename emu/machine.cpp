@@ -255,6 +255,12 @@ uint8_t Machine::PortInAfterService(uint16_t port) {
 
 void Machine::PortOut(uint16_t port, uint8_t value) {
   Spend(PortWriteCostNs);
+  // A write to the game port fires its one-shots and changes nothing else
+  // that the deadline depends on.
+  if (port == GamePortAddress) {
+    gamePort_.Fire(NowNs());
+    return;
+  }
   ports_.Write(port, value, NowNs());
   // A write to the interrupt controller (a mask, an end of interrupt) may
   // let a waiting interrupt through.
