@@ -92,18 +92,15 @@ class GamePort final : public PortDevice {
     return Refresh(nowNs);
   }
 
-  // The machine's fast path: until the earlier of the lines' next change
-  // and the machine's deadline (told by SetDueNs), a read is KeptValue with
-  // nothing else to look at.  The machine counts its clock down to that
-  // deadline: QuietMarginNs is the time left at which the quiet span ends
-  // (the deadline less that span's end), and a read with more time left is
-  // in it.
-  int64_t QuietMarginNs() const { return quietMarginNs_; }
-  uint8_t KeptValue() const { return readValue_; }
-  void SetDueNs(TimeNs dueNs) {
-    dueNs_ = dueNs;
-    KeepQuietUntil(readValidUntilNs_);
-  }
+  // The machine's fast path.  While the port keeps a value (Kept() up to
+  // 0xFF, above it when none), every read before KeptUntilNs gives it; the
+  // machine makes that time a deadline of its clock, so a read in time is
+  // the kept value with nothing else to look at.  Fire and Read may start
+  // keeping a value, or a new one; any other change drops it.
+  uint16_t Kept() const { return kept_; }
+  bool Keeps() const { return kept_ <= 0xFF; }
+  TimeNs KeptUntilNs() const { return readValidUntilNs_; }
+  void DropKept() { Invalidate(); }
 
   void Fire(TimeNs nowNs);
 
@@ -125,14 +122,11 @@ class GamePort final : public PortDevice {
   void Keep(uint8_t value, TimeNs validUntilNs) const {
     readValue_ = value;
     readValidUntilNs_ = validUntilNs;
-    KeepQuietUntil(validUntilNs);
+    kept_ = value;
   }
   void Invalidate() {
     readValidUntilNs_ = 0;
-    quietMarginNs_ = INT64_MAX;
-  }
-  void KeepQuietUntil(TimeNs validUntilNs) const {
-    quietMarginNs_ = static_cast<int64_t>(dueNs_ - std::min(validUntilNs, dueNs_));
+    kept_ = NoKeptValue;
   }
 
   PortState portState_ = PortState::Present;
@@ -145,8 +139,8 @@ class GamePort final : public PortDevice {
   uint8_t unpluggedLines_ = 0;
   mutable TimeNs readValidUntilNs_ = 0;
   mutable uint8_t readValue_ = 0;
-  TimeNs dueNs_ = NeverNs;
-  mutable int64_t quietMarginNs_ = INT64_MAX;
+  static constexpr uint16_t NoKeptValue = 0x100;
+  mutable uint16_t kept_ = NoKeptValue;
   // Buttons (bit 0: A1 ... bit 3: B2) read pressed since they went down.
   // Every change of a button refreshes the next read, which marks them.
   mutable uint8_t pressSeenLines_ = 0;

@@ -1,5 +1,6 @@
 #include "emu/machine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,30 @@ void Machine::IdleUntilNextEvent() {
 void Machine::RequestStop(StopReason reason) {
   stopRequest_ = reason;
   SetNextDue(0);
+}
+
+void Machine::SetNextDue(TimeNs dueNs) {
+  dueNs_ = dueNs;
+  const TimeNs nowNs = NowNs();
+  TimeNs deadlineNs = dueNs > nowNs && dueNs - nowNs > MaxAheadNs ? nowNs + MaxAheadNs : dueNs;
+  if (gamePort_.Keeps()) {
+    // A kept value that has run out is read again at the next poll.
+    if (gamePort_.KeptUntilNs() <= nowNs) {
+      gamePort_.DropKept();
+    } else {
+      deadlineNs = std::min(deadlineNs, gamePort_.KeptUntilNs());
+    }
+  }
+  deadlineNs_ = deadlineNs;
+  leftNs_ = static_cast<int64_t>(deadlineNs - nowNs);
+}
+
+void Machine::ReachDeadline() {
+  if (NowNs() >= dueNs_) {
+    Service();
+    return;
+  }
+  SetNextDue(dueNs_);
 }
 
 void Machine::UpdateNextDue() {
@@ -248,8 +273,12 @@ void Machine::ChainInterrupt(pc::FarAddress handler) {
 // ---- Ports and memory -----------------------------------------------------
 
 uint8_t Machine::PortInAfterService(uint16_t port) {
-  if (leftNs_ <= 0) Service();
-  if (port == GamePortAddress) return gamePort_.Read(NowNs());
+  if (leftNs_ <= 0) ReachDeadline();
+  if (port == GamePortAddress) {
+    const uint8_t value = gamePort_.Read(NowNs());
+    KeepPortDeadline();
+    return value;
+  }
   return ports_.Read(port, NowNs());
 }
 
@@ -259,6 +288,7 @@ void Machine::PortOut(uint16_t port, uint8_t value) {
   // that the deadline depends on.
   if (port == GamePortAddress) {
     gamePort_.Fire(NowNs());
+    KeepPortDeadline();
     return;
   }
   ports_.Write(port, value, NowNs());

@@ -72,7 +72,7 @@ class Machine {
   void Spend(TimeNs costNs) {
     leftNs_ -= static_cast<int64_t>(costNs);
     if (leftNs_ <= 0) [[unlikely]]
-      Service();
+      ReachDeadline();
   }
   // Runs action when the clock reaches atNs (at once at the next seam call if
   // atNs is already past).  Events at the same time run in scheduling order.
@@ -85,15 +85,15 @@ class Machine {
   void RequestStop(StopReason reason);
 
   // ---- The seam ---------------------------------------------------------
-  // The game port read is the hot path of every timing loop: the clock, one
-  // comparison with the time left once neither the port's lines change nor
-  // anything is due, and the port's kept value.  Every other port goes
-  // through the decoding table that the devices declared their ports to.
+  // The game port read is the hot path of every timing loop: the clock
+  // counted down to a deadline that comes no later than the end of the
+  // port's kept value, and that value.  Every other port goes through the
+  // decoding table that the devices declared their ports to.
   uint8_t PortIn(uint16_t port) {
-    const int64_t leftNs = leftNs_ - static_cast<int64_t>(PortReadCostNs);
-    leftNs_ = leftNs;
-    if (leftNs > gamePort_.QuietMarginNs() && port == GamePortAddress) [[likely]]
-      return gamePort_.KeptValue();
+    leftNs_ -= static_cast<int64_t>(PortReadCostNs);
+    const uint16_t kept = gamePort_.Kept();
+    if (leftNs_ > 0 && kept <= 0xFF && port == GamePortAddress) [[likely]]
+      return static_cast<uint8_t>(kept);
     return PortInAfterService(port);
   }
   void PortOut(uint16_t port, uint8_t value);
@@ -173,15 +173,21 @@ class Machine {
   void StopIfRequested();
   void DeliverInterrupts();
   void UpdateNextDue();
-  // Every change of the deadline goes through here: the game port's fast
-  // path depends on it.  A deadline further ahead than MaxAheadNs is taken
-  // in steps of that, so that the time left stays in range (a step ending
-  // services a machine with nothing due, which changes nothing).
-  void SetNextDue(TimeNs dueNs) {
-    const TimeNs nowNs = NowNs();
-    deadlineNs_ = dueNs > nowNs && dueNs - nowNs > MaxAheadNs ? nowNs + MaxAheadNs : dueNs;
-    leftNs_ = static_cast<int64_t>(deadlineNs_ - nowNs);
-    gamePort_.SetDueNs(deadlineNs_);
+  // The clock reached the deadline: services the machine if something is
+  // due, else only the port's kept value ran out (or a step of MaxAheadNs).
+  void ReachDeadline();
+  // Every change of what is due goes through here.  The deadline is the
+  // earlier of that and the end of the game port's kept value: the port's
+  // fast path depends on it.  A due time further ahead than MaxAheadNs is
+  // taken in steps of that, so that the time left stays in range.
+  void SetNextDue(TimeNs dueNs);
+  // After the game port may have started keeping a value.
+  void KeepPortDeadline() {
+    if (gamePort_.Keeps() && gamePort_.KeptUntilNs() < deadlineNs_) {
+      const TimeNs nowNs = NowNs();
+      deadlineNs_ = gamePort_.KeptUntilNs();
+      leftNs_ = static_cast<int64_t>(deadlineNs_ - nowNs);
+    }
   }
   void SetNowNs(TimeNs nowNs) { leftNs_ = static_cast<int64_t>(deadlineNs_ - nowNs); }
   // PortIn once its cost is spent: due events and interrupts first, then the
@@ -197,12 +203,13 @@ class Machine {
   // PC first touches it, so that a short run does not pay for all of it.
   std::unique_ptr<uint8_t[], FreeMemory> memory_;
   // The clock, kept as the time left until the deadline (the next due
-  // event, interrupt or stop): a seam call subtracts its cost and tests the
-  // sign, with no second value to load and compare.  The time is
-  // deadlineNs_ - leftNs_; at or below zero something is due.
+  // event, interrupt or stop, or the end of the game port's kept value): a
+  // seam call subtracts its cost and tests the sign, with no second value
+  // to load and compare.  The time is deadlineNs_ - leftNs_.
   static constexpr TimeNs MaxAheadNs = TimeNs{1} << 62;
   TimeNs deadlineNs_ = MaxAheadNs;
   int64_t leftNs_ = static_cast<int64_t>(MaxAheadNs);
+  TimeNs dueNs_ = NeverNs;
   uint64_t nextSequence_ = 0;
   std::priority_queue<Event, std::vector<Event>, LaterFirst> events_;
   std::deque<std::function<void()>> runningActions_;

@@ -21,7 +21,9 @@
 // The system BIOS that drives the monochrome adapter and the Hercules card
 // sets mode 7 for every request (clearing the screen), as it follows the
 // equipment word's monochrome display; the Hercules driver adds mode 8.
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "emu/bios_data.h"
 #include "emu/machine.h"
@@ -140,6 +142,21 @@ uint8_t Video::ModeForRequest(uint8_t number) const {
   return fallback;
 }
 
+void Video::ClearTextPages() {
+  // Whole cells: blanks in the normal attribute.  The pages lie inside one
+  // segment and below the ROMs, so they are one run of memory; the first
+  // cell is copied over the rest in doubling steps.
+  const uint32_t bytes = (static_cast<uint32_t>(PageBytes()) * PageCount() + 1) & ~1u;
+  if (bytes == 0) return;
+  assert(bytes <= 0x10000 && Machine::Linear(TextSegment(), 0) + bytes <= Machine::MemoryBytes);
+  uint8_t* const text = machine_.Memory() + Machine::Linear(TextSegment(), 0);
+  text[0] = Blank;
+  text[1] = NormalAttribute;
+  for (uint32_t done = 2; done < bytes; done *= 2) {
+    std::memcpy(text + done, text, std::min(done, bytes - done));
+  }
+}
+
 bool Video::SetMode(uint8_t number, bool keepMemory) {
   const std::optional<VideoMode> mode = ModeFor(number);
   if (!mode) return false;
@@ -151,13 +168,7 @@ bool Video::SetMode(uint8_t number, bool keepMemory) {
     if (!keepMemory || !sameSize) pixels_.assign(pixels, 0);
   } else {
     pixels_.clear();
-    if (!keepMemory) {
-      const uint32_t bytes = static_cast<uint32_t>(PageBytes()) * PageCount();
-      for (uint32_t at = 0; at < bytes; at += 2) {
-        machine_.Poke(TextSegment(), static_cast<uint16_t>(at), Blank);
-        machine_.Poke(TextSegment(), static_cast<uint16_t>(at + 1), NormalAttribute);
-      }
-    }
+    if (!keepMemory) ClearTextPages();
   }
 
   const uint16_t s = bda::Segment;

@@ -123,6 +123,8 @@ class Video final : public PortDevice {
   std::optional<VideoMode> ModeFor(uint8_t number) const;
   // Sets a mode as INT 10h AH=00h does; false leaves the old mode in force.
   bool SetMode(uint8_t number, bool keepMemory);
+  // Blanks every text page of the mode set.
+  void ClearTextPages();
   // The mode that INT 10h AH=00h sets for a request: the system BIOS that
   // drives a monochrome adapter sets mode 7 whatever is asked (the Hercules
   // driver takes mode 8 first).

@@ -1,6 +1,7 @@
 // The game port as a program sees it through the seam: one-shot timing in
 // polls, unplugged sticks, the port's absent and all-zeros states, the
-// active-low buttons, and the position taken at the firing write.
+// active-low buttons, lines that drop between polls, presses seen by reads,
+// and the position taken at the firing write.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -172,6 +173,71 @@ TEST(GamePort, ChangesWhileAxesAreTimedShowOnTheNextRead) {
     EXPECT_EQ(pc::PortIn(GamePortAddress), c.read);
     pc::EnableInterrupts();
   }
+}
+
+// Between polls a program may spend its time on anything else: the next
+// poll shows the line that dropped meanwhile, however the time went by.
+TEST(GamePort, LineThatDropsBetweenPollsReadsLowAtTheNextPoll) {
+  struct Case {
+    const char* name;
+    void (*spend)();  // at least 600 us
+  };
+  const Case cases[] = {
+      {"memory reads",
+       [] {
+         for (int read = 0; read < 600; ++read) pc::ReadByte(0x40, 0x10);
+       }},
+      {"interrupt flag changes",
+       [] {
+         for (int change = 0; change < 600; ++change) {
+           pc::EnableInterrupts();
+           pc::DisableInterrupts();
+         }
+       }},
+      {"a BIOS service",
+       [] {
+         for (int call = 0; call < 30; ++call) {
+           pc::Registers registers{};
+           registers.ax = 0x0F00;  // video mode query
+           pc::Interrupt(0x10, registers);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPc pc;
+    GamePort& port = pc.machine.Port();
+    port.SetAxisPolls(Stick::A, 0, 100, PortReadCostNs);
+    port.SetAxisPolls(Stick::A, 1, 1000, PortReadCostNs);
+    for (int axis = 0; axis < 2; ++axis) port.SetAxisPolls(Stick::B, axis, 1000, PortReadCostNs);
+    pc::DisableInterrupts();
+    pc::PortOut(GamePortAddress, 0);
+    EXPECT_EQ(pc::PortIn(GamePortAddress), 0xFF);
+    c.spend();
+    EXPECT_EQ(pc::PortIn(GamePortAddress), 0xFE);
+    pc::EnableInterrupts();
+  }
+}
+
+// A press counts as seen once a read has shown it, not at a firing write.
+TEST(GamePort, PressIsSeenByTheFirstReadThatShowsIt) {
+  TestPc pc;
+  GamePort& port = pc.machine.Port();
+  port.SetButton(Stick::A, 0, true);
+  pc::PortOut(GamePortAddress, 0);
+  EXPECT_FALSE(port.PressSeen(Stick::A, 0));
+  EXPECT_EQ(pc::PortIn(GamePortAddress) & 0x10, 0);
+  EXPECT_TRUE(port.PressSeen(Stick::A, 0));
+  EXPECT_FALSE(port.PressSeen(Stick::A, 1));
+
+  // Pressed again after letting go: unseen until the next read.
+  port.SetButton(Stick::A, 0, false);
+  pc::PortIn(GamePortAddress);
+  port.SetButton(Stick::A, 0, true);
+  pc::PortOut(GamePortAddress, 0);
+  EXPECT_FALSE(port.PressSeen(Stick::A, 0));
+  pc::PortIn(GamePortAddress);
+  EXPECT_TRUE(port.PressSeen(Stick::A, 0));
 }
 
 TEST(GamePort, PositionIsTakenAtTheFiringWrite) {
