@@ -11,6 +11,7 @@
 
 #include "host/frontend/geometry.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/x11_wait.h"
 
 namespace host {
 
@@ -18,13 +19,18 @@ namespace {
 
 // A 60 Hz monitor: the window shows at most this often.
 constexpr auto FrameInterval = std::chrono::microseconds(16667);
+// Quiet waits on X11 between two of SDL's pumps: a few frames.
+constexpr int QuietWaitsPerPump = 4;
 // Room left for the desktop's panels and the window frame.
 constexpr int UsableMarginPercent = 90;
 
 class SdlWindow final : public PixelScreen {
  public:
   SdlWindow(SDL_Window* window, SDL_Renderer* renderer, std::string programName)
-      : window_(window), renderer_(renderer), programName_(std::move(programName)) {}
+      : window_(window),
+        renderer_(renderer),
+        programName_(std::move(programName)),
+        x11_(X11Wait::For(window)) {}
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -90,6 +96,13 @@ class SdlWindow final : public PixelScreen {
   // Wakes with the window's events, not the joysticks': those are read at
   // each step (SDL would otherwise poll for them every millisecond).
   bool WaitForInput(std::chrono::nanoseconds timeout) override {
+    if (x11_) {
+      const bool events = x11_->Wait(timeout);
+      // SDL's pump also keeps its own state and the desktop's screensaver:
+      // a quiet window still has it now and then.
+      quietSinceWait_ = !events && ++quietWaits_ % QuietWaitsPerPump != 0;
+      return events;
+    }
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
     const bool events =
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(ms, 1))) == 1;
@@ -187,6 +200,8 @@ class SdlWindow final : public PixelScreen {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::string programName_;
+  std::unique_ptr<X11Wait> x11_;  // null on other displays
+  int quietWaits_ = 0;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0;  // of the picture shown
   int height_ = 0;
