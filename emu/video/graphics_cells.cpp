@@ -61,6 +61,17 @@ constexpr std::array<uint64_t, 256> DotMasks = [] {
 constexpr uint64_t EveryByte = 0x0101010101010101;
 constexpr uint64_t LowSevenBits = 0x7F7F7F7F7F7F7F7F;
 
+// How many of the eight bytes of a difference are not 0: as many changes as
+// Show would count byte by byte.
+constexpr uint64_t BytesThatDiffer(uint64_t different) {
+  // Bit 7 of each byte that is not 0, then those bits summed into the top
+  // byte (a multiply, cheaper than a popcount call without POPCNT).
+  const uint64_t marks = (((different & LowSevenBits) + LowSevenBits) | different) & ~LowSevenBits;
+  return ((marks >> 7) * EveryByte) >> 56;
+}
+static_assert(BytesThatDiffer(0) == 0 && BytesThatDiffer(0x0100000000000080) == 2 &&
+              BytesThatDiffer(~uint64_t{0}) == 8 && BytesThatDiffer(0x7F00000000000001) == 2);
+
 }  // namespace
 
 uint8_t Video::ColourMask() const {
@@ -85,54 +96,62 @@ void Video::SetPixel(int x, int y, uint8_t value) {
   Show(pixels_[static_cast<size_t>(y) * mode_.width + x], value);
 }
 
-void Video::ShowEight(uint8_t* place, uint64_t pixels) {
-  uint64_t old;
-  std::memcpy(&old, place, sizeof old);
-  const uint64_t different = old ^ pixels;
-  if (different == 0) return;
-  std::memcpy(place, &pixels, sizeof pixels);
-  // Bit 7 of each byte that differs: as many changes as Show would count.
-  const uint64_t changed =
-      (((different & LowSevenBits) + LowSevenBits) | different) & ~LowSevenBits;
-  changeCount_ += static_cast<uint64_t>(std::popcount(changed));
-}
-
 void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
+  // The mode's figures as locals: the pixel stores below are byte stores,
+  // which as far as the compiler knows could change mode_ itself.
+  const auto width = static_cast<size_t>(mode_.width);
+  const int cellWidth = mode_.cellWidth;
+  const int top = row * mode_.cellHeight;
+  const int left = column * cellWidth;
+  // Cells on the bottom and right edges of a screen that is not a whole
+  // number of cells high or wide are cut off there.
+  const int lines = std::min<int>(mode_.cellHeight, mode_.height - top);
+  const int dots = std::min<int>(cellWidth, mode_.width - left);
   const Font& font = CellFont();
   const uint8_t* glyph = font.Glyph(character);
   const bool exclusiveOr = XorRequested(colour);
   const uint8_t value = colour & ColourMask();
-  const int left = column * mode_.cellWidth;
-  // Cells on the right edge of a screen whose width is not a whole number of
-  // cells are cut off there.
-  const int dots = std::min<int>(mode_.cellWidth, mode_.width - left);
-  for (int line = 0; line < mode_.cellHeight; ++line) {
-    const int y = row * mode_.cellHeight + line;
-    if (y >= mode_.height) break;
+  const uint64_t colourBytes = EveryByte * value;
+  uint8_t* pixel = &pixels_[static_cast<size_t>(top) * width + static_cast<size_t>(left)];
+  uint64_t changes = 0;
+  if (dots == GlyphWidth && !exclusiveOr && lines <= font.height) {
+    // The usual cell: each line one store of the glyph's row, and none where
+    // the line already shows it, as when a program writes again what is there.
+    for (int line = 0; line < lines; ++line, pixel += width) {
+      uint64_t old;
+      std::memcpy(&old, pixel, sizeof old);
+      const uint64_t now = DotMasks[glyph[line]] & colourBytes;
+      if (now == old) continue;
+      std::memcpy(pixel, &now, sizeof now);
+      changes += BytesThatDiffer(old ^ now);
+    }
+    changeCount_ += changes;
+    return;
+  }
+  for (int line = 0; line < lines; ++line, pixel += width) {
     const uint8_t bits = line < font.height ? glyph[line] : 0;
-    uint8_t* pixel = &pixels_[static_cast<size_t>(y) * mode_.width + static_cast<size_t>(left)];
     int dot = 0;
     if (dots >= GlyphWidth) {
       // The glyph's eight dots in one store; a ninth column below.
-      const uint64_t lit = DotMasks[bits] & (EveryByte * value);
-      if (exclusiveOr) {
-        uint64_t old;
-        std::memcpy(&old, pixel, sizeof old);
-        ShowEight(pixel, old ^ lit);
-      } else {
-        ShowEight(pixel, lit);
+      uint64_t old;
+      std::memcpy(&old, pixel, sizeof old);
+      const uint64_t lit = DotMasks[bits] & colourBytes;
+      const uint64_t now = exclusiveOr ? old ^ lit : lit;
+      if (now != old) {
+        std::memcpy(pixel, &now, sizeof now);
+        changes += BytesThatDiffer(old ^ now);
       }
       dot = GlyphWidth;
     }
     for (; dot < dots; ++dot) {
       const bool lit = dot < GlyphWidth && (bits & (LeftmostPixel >> dot)) != 0;
-      if (exclusiveOr) {
-        if (lit) Show(pixel[dot], pixel[dot] ^ value);
-      } else {
-        Show(pixel[dot], lit ? value : 0);
-      }
+      const uint8_t now = exclusiveOr ? (lit ? pixel[dot] ^ value : pixel[dot]) : (lit ? value : 0);
+      if (now == pixel[dot]) continue;
+      pixel[dot] = now;
+      ++changes;
     }
   }
+  changeCount_ += changes;
 }
 
 uint8_t Video::MatchCellToFont(int row, int column) const {

@@ -201,8 +201,6 @@ class Video final : public PortDevice {
     place = value;
     ++changeCount_;
   }
-  // The same for eight pixels side by side, each byte of pixels in turn.
-  void ShowEight(uint8_t* place, uint64_t pixels);
   // The same for the BIOS data area's bytes that the screen depends on.
   void ShowBiosData(uint16_t offset, uint8_t value);
   // The cursor's place or shape: only text modes show a cursor.

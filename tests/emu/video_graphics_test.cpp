@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "emu/machine.h"
 #include "emu/video/font.h"
@@ -174,6 +175,46 @@ TEST(VideoGraphicsCharacters, HerculesCellsAreNineDotsWideWithTheNinthDark) {
     EXPECT_EQ(pc.Pixel(18, y), 0);  // the next cell
   }
   EXPECT_EQ(pc.ReadCharacter(1, 1), 0xDB);
+}
+
+// How many pixels of the whole screen differ between two pictures.
+int PixelsThatDiffer(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  int differ = 0;
+  for (size_t at = 0; at < before.size(); ++at) differ += before[at] != after[at] ? 1 : 0;
+  return differ;
+}
+
+TEST(VideoGraphicsCharacters, ADrawnCellCountsOneChangePerPixelItChanged) {
+  struct Draw {
+    const char* what;
+    uint8_t character, colour;
+  };
+  // Over a painted cell: a glyph, the same again (nothing changes), another
+  // glyph, another colour, XOR twice, a blank.
+  const Draw draws[] = {
+      {"a glyph", 'A', 0x07},       {"the same again", 'A', 0x07},
+      {"another glyph", 'W', 0x07}, {"another colour", 'W', 0x02},
+      {"xor", 'H', 0x83},           {"xor back", 'H', 0x83},
+      {"a blank", ' ', 0x07},       {"a blank again", ' ', 0x07},
+  };
+  for (const ModeCase& c : Modes) {
+    SCOPED_TRACE(Name(c));
+    VideoPc pc(c.machine, c.mode);
+    // A cell inside the screen and the last one, which a screen that is not
+    // a whole number of cells high cuts off (Hercules: 348 lines of 14).
+    const int cells[][2] = {{2, 3}, {pc.Mode().rows - 1, pc.Mode().columns - 1}};
+    for (const auto& cell : cells) {
+      Paint(pc, cell[0], cell[1], 0x01);
+      for (const Draw& draw : draws) {
+        SCOPED_TRACE(draw.what);
+        const std::vector<uint8_t> before = pc.machine.Display().Pixels();
+        const uint64_t count = pc.machine.Display().ChangeCount();
+        pc.Draw(cell[0], cell[1], draw.character, draw.colour);
+        EXPECT_EQ(pc.machine.Display().ChangeCount() - count,
+                  static_cast<uint64_t>(PixelsThatDiffer(before, pc.machine.Display().Pixels())));
+      }
+    }
+  }
 }
 
 TEST(VideoGraphicsCharacters, CountRepeatsTheCellAlongTheRow) {
