@@ -107,6 +107,7 @@ void Video::ScrollWindow(uint8_t page, int top, int left, int bottom, int right,
   }
 
   // In graphics modes the window's cells are bands of pixel lines.
+  ForgetDrawnCells();
   const int cellHeight = mode_.cellHeight;
   const int y0 = top * cellHeight;
   const int y1 = std::min((bottom + 1) * cellHeight, static_cast<int>(mode_.height)) - 1;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "emu/machine.h"
@@ -93,10 +94,49 @@ bool Video::XorRequested(uint8_t colour) const {
 }
 
 void Video::SetPixel(int x, int y, uint8_t value) {
+  drawnCells_[static_cast<size_t>(y / mode_.cellHeight) * mode_.columns +
+              static_cast<size_t>(x / mode_.cellWidth)] = NothingDrawn;
   Show(pixels_[static_cast<size_t>(y) * mode_.width + x], value);
 }
 
+void Video::ForgetDrawnCells() {
+  drawnCells_.assign(mode_.graphics ? static_cast<size_t>(mode_.rows) * mode_.columns : 0,
+                     NothingDrawn);
+}
+
+bool Video::CellShows(int row, int column, uint8_t character, uint8_t value) const {
+  const Font& font = CellFont();
+  for (int line = 0; line < mode_.cellHeight; ++line) {
+    const int y = row * mode_.cellHeight + line;
+    if (y >= mode_.height) break;
+    const uint8_t bits = line < font.height ? font.Glyph(character)[line] : 0;
+    for (int dot = 0; dot < mode_.cellWidth; ++dot) {
+      const int x = column * mode_.cellWidth + dot;
+      if (x >= mode_.width) break;
+      const bool lit = dot < GlyphWidth && (bits & (LeftmostPixel >> dot)) != 0;
+      if (Pixel(x, y) != (lit ? value : 0)) return false;
+    }
+  }
+  return true;
+}
+
 void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
+  const bool exclusiveOr = XorRequested(colour);
+  const uint8_t value = colour & ColourMask();
+  // A program that rewrites its screen mostly puts the same character in the
+  // same colour where it already stands: then the cell is left as it is.
+  uint32_t& drawn =
+      drawnCells_[static_cast<size_t>(row) * mode_.columns + static_cast<size_t>(column)];
+  if (exclusiveOr) {
+    drawn = NothingDrawn;
+  } else {
+    const uint32_t now = DrawnCell(character, value);
+    if (drawn == now) {
+      assert(CellShows(row, column, character, value) && "a pixel write forgot the drawn cells");
+      return;
+    }
+    drawn = now;
+  }
   // The mode's figures as locals: the pixel stores below are byte stores,
   // which as far as the compiler knows could change mode_ itself.
   const auto width = static_cast<size_t>(mode_.width);
@@ -109,8 +149,6 @@ void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
   const int dots = std::min<int>(cellWidth, mode_.width - left);
   const Font& font = CellFont();
   const uint8_t* glyph = font.Glyph(character);
-  const bool exclusiveOr = XorRequested(colour);
-  const uint8_t value = colour & ColourMask();
   const uint64_t colourBytes = EveryByte * value;
   uint8_t* pixel = &pixels_[static_cast<size_t>(top) * width + static_cast<size_t>(left)];
   uint64_t changes = 0;

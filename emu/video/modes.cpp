@@ -170,6 +170,7 @@ bool Video::SetMode(uint8_t number, bool keepMemory) {
     pixels_.clear();
     if (!keepMemory) ClearTextPages();
   }
+  ForgetDrawnCells();
 
   const uint16_t s = bda::Segment;
   machine_.Poke(s, BdaMode, mode_.number);

@@ -191,6 +191,17 @@ class Video final : public PortDevice {
   void SetPixel(int x, int y, uint8_t value);
   // Draws a character into a graphics cell: the whole cell, or XOR'd glyph.
   void DrawCell(int row, int column, uint8_t character, uint8_t colour);
+  // What DrawCell last drew whole into each cell of a graphics screen, row
+  // by row: so that the same character in the same colour again changes
+  // nothing at the cost of one compare.  Every other write of pixels_ (a
+  // mode set, a pixel, a scroll, an XOR'd glyph) forgets what it touches.
+  static constexpr uint32_t NothingDrawn = 0;
+  static constexpr uint32_t DrawnCell(uint8_t character, uint8_t value) {
+    return 0x10000u | static_cast<uint32_t>(value) << 8 | character;
+  }
+  void ForgetDrawnCells();
+  // Whether a cell's pixels are those of a whole draw of character in value.
+  bool CellShows(int row, int column, uint8_t character, uint8_t value) const;
   // INT 10h AH=08h in a graphics mode: the lowest code whose glyph has the
   // pixels of the cell that are not 0, whatever their colours; 0 when none.
   uint8_t MatchCellToFont(int row, int column) const;
@@ -211,7 +222,10 @@ class Video final : public PortDevice {
   // Whether this adapter's BIOS has a service (a VideoService bit).
   bool Has(uint8_t service) const;
   VideoMode mode_{};
-  std::vector<uint8_t> pixels_;  // graphics modes: one colour index per pixel
+  // Graphics modes: one colour index per pixel.  Whatever writes it, but for
+  // DrawCell's whole cells, forgets the drawn cells it touches.
+  std::vector<uint8_t> pixels_;
+  std::vector<uint32_t> drawnCells_;  // a DrawnCell or NothingDrawn a cell
   uint8_t crtcIndex_ = 0;
   std::array<uint8_t, 32> crtc_{};
   uint64_t changeCount_ = 0;

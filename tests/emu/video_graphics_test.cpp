@@ -3,6 +3,7 @@
 // read back by matching the font; teletype and scrolling in pixel bands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,43 @@ TEST(VideoGraphicsCharacters, ADrawnCellCountsOneChangePerPixelItChanged) {
         pc.Draw(cell[0], cell[1], draw.character, draw.colour);
         EXPECT_EQ(pc.machine.Display().ChangeCount() - count,
                   static_cast<uint64_t>(PixelsThatDiffer(before, pc.machine.Display().Pixels())));
+      }
+    }
+  }
+}
+
+TEST(VideoGraphicsCharacters, TheSameCharacterAgainRestoresACellChangedInBetween) {
+  struct Case {
+    const char* what;
+    std::function<void(VideoPc&)> change;
+  };
+  const Case cases[] = {
+      {"a pixel",
+       [](VideoPc& pc) { pc.SetPixel(3 * pc.Mode().cellWidth, 2 * pc.Mode().cellHeight, 1); }},
+      {"a pixel XORed",
+       [](VideoPc& pc) {
+         pc.SetPixel(3 * pc.Mode().cellWidth + 7, 2 * pc.Mode().cellHeight + 5, 0x81);
+       }},
+      {"the glyph XORed", [](VideoPc& pc) { pc.Draw(2, 3, 'A', 0x83); }},
+      {"a scroll", [](VideoPc& pc) { pc.Int10(0x0601, 0, 0, 0x184F); }},
+      {"a mode set", [](VideoPc& pc) { pc.Int10(pc.Mode().number); }},
+  };
+  for (const ModeCase& m : Modes) {
+    SCOPED_TRACE(Name(m));
+    VideoPc expected(m.machine, m.mode);
+    expected.Draw(2, 3, 'A', 0x07);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      VideoPc pc(m.machine, m.mode);
+      pc.Draw(2, 3, 'A', 0x07);
+      c.change(pc);
+      pc.Draw(2, 3, 'A', 0x07);
+      const int w = pc.Mode().cellWidth;
+      const int h = pc.Mode().cellHeight;
+      for (int y = 2 * h; y < 3 * h; ++y) {
+        for (int x = 3 * w; x < 4 * w; ++x) {
+          ASSERT_EQ(pc.Pixel(x, y), expected.Pixel(x, y)) << "x " << x << " y " << y;
+        }
       }
     }
   }
