@@ -38,6 +38,15 @@ Video::CursorPosition Video::Cursor(uint8_t page) const {
   return {pc::HighByte(word), pc::LowByte(word)};
 }
 
+void Video::ShowCursorWord(uint16_t offset, uint16_t value) {
+  if (mode_.graphics) {
+    machine_.PokeWord(bda::Segment, offset, value);
+    return;
+  }
+  ShowBiosData(offset, pc::LowByte(value));
+  ShowBiosData(static_cast<uint16_t>(offset + 1), pc::HighByte(value));
+}
+
 void Video::PlaceCursor(uint8_t page, CursorPosition position) {
   ShowCursorWord(static_cast<uint16_t>(BdaCursors + (page % MaxPages) * 2),
                  pc::MakeWord(position.row, position.column));
@@ -158,17 +167,23 @@ void Video::WriteCharacters(pc::Registers& r, bool withAttribute) {
   // The count runs on along the row and into the following rows, but not
   // past the end of the screen.
   const int count = std::min<int>(r.cx, cells - first);
-  if (mode_.graphics) {
-    machine_.Spend(GraphicsCharacterCostNs * static_cast<TimeNs>(count));
-    for (int index = first; index < first + count; ++index) {
-      DrawCell(index / mode_.columns, index % mode_.columns, character, attribute);
-    }
-  } else {
-    uint8_t* memory = machine_.Memory();
-    for (int index = first; index < first + count; ++index) {
-      const uint32_t cell = TextCellLinear(page, index / mode_.columns, index % mode_.columns);
+  if (mode_.graphics) machine_.Spend(GraphicsCharacterCostNs * static_cast<TimeNs>(count));
+  uint8_t* memory = machine_.Memory();
+  // Cell by cell from the cursor's, stepping rather than dividing: a program
+  // mostly writes one cell at a time.
+  int row = at.row;
+  int column = at.column;
+  for (int written = 0; written < count; ++written) {
+    if (mode_.graphics) {
+      DrawCell(row, column, character, attribute);
+    } else {
+      const uint32_t cell = TextCellLinear(page, row, column);
       Show(memory[cell], character);
       if (withAttribute) Show(memory[cell + 1], attribute);
+    }
+    if (++column == mode_.columns) {
+      column = 0;
+      ++row;
     }
   }
 }

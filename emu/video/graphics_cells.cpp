@@ -137,6 +137,10 @@ void Video::DrawCell(int row, int column, uint8_t character, uint8_t colour) {
     }
     drawn = now;
   }
+  PaintCell(row, column, character, value, exclusiveOr);
+}
+
+void Video::PaintCell(int row, int column, uint8_t character, uint8_t value, bool exclusiveOr) {
   // The mode's figures as locals: the pixel stores below are byte stores,
   // which as far as the compiler knows could change mode_ itself.
   const auto width = static_cast<size_t>(mode_.width);

@@ -131,15 +131,6 @@ void Video::ShowBiosData(uint16_t offset, uint8_t value) {
   Show(machine_.Memory()[Machine::Linear(bda::Segment, offset)], value);
 }
 
-void Video::ShowCursorWord(uint16_t offset, uint16_t value) {
-  if (mode_.graphics) {
-    machine_.PokeWord(bda::Segment, offset, value);
-    return;
-  }
-  ShowBiosData(offset, pc::LowByte(value));
-  ShowBiosData(static_cast<uint16_t>(offset + 1), pc::HighByte(value));
-}
-
 uint8_t Video::ReadPort(uint16_t port, TimeNs nowNs) {
   const uint16_t crtc = CrtcPort();
   if (port == crtc) return crtcIndex_;

@@ -191,6 +191,8 @@ class Video final : public PortDevice {
   void SetPixel(int x, int y, uint8_t value);
   // Draws a character into a graphics cell: the whole cell, or XOR'd glyph.
   void DrawCell(int row, int column, uint8_t character, uint8_t colour);
+  // DrawCell's pixels: the whole cell in value, or value XOR'd into the glyph.
+  void PaintCell(int row, int column, uint8_t character, uint8_t value, bool exclusiveOr);
   // What DrawCell last drew whole into each cell of a graphics screen, row
   // by row: so that the same character in the same colour again changes
   // nothing at the cost of one compare.  Every other write of pixels_ (a

@@ -263,6 +263,16 @@ TEST(VideoGraphicsCharacters, CountRepeatsTheCellAlongTheRow) {
   EXPECT_EQ(pc.ReadCharacter(4, 78), 'X');
   EXPECT_EQ(pc.ReadCharacter(4, 79), 'X');
   EXPECT_EQ(pc.ReadCharacter(4, 76), 0);
+  // On into the next row, and no further than the last cell of the screen.
+  EXPECT_EQ(pc.ReadCharacter(5, 0), 0);
+  pc.PlaceCursor(4, 79);
+  pc.Int10(0x0959, 0x000C, 2);
+  EXPECT_EQ(pc.ReadCharacter(4, 79), 'Y');
+  EXPECT_EQ(pc.ReadCharacter(5, 0), 'Y');
+  EXPECT_EQ(pc.ReadCharacter(5, 1), 0);
+  pc.PlaceCursor(29, 79);
+  pc.Int10(0x095A, 0x000C, 100);
+  EXPECT_EQ(pc.ReadCharacter(29, 79), 'Z');
 }
 
 TEST(VideoGraphicsCharacters, ReadMatchesTheFontWhateverTheColours) {
