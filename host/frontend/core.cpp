@@ -293,6 +293,7 @@ class FrontEndCore final : public FrontEnd {
     if (sound_) sound_->Set(false, 0);
     input_.End();
     ShowLine(EndedLine(settings_.programName, exitStatus));
+    keysLineShown_ = -1;
     drawAgain_ = true;
     Look(machine, Clock::now());
     // A stop signal ends the wait too; the status stays the program's.
@@ -382,7 +383,13 @@ class FrontEndCore final : public FrontEnd {
     if (command == HostCommand::Follow) platform_->Look(0);
   }
 
-  void ShowHostKeys() { ShowLine(HostKeysLine(input_.HostKeysActive(), muted_)); }
+  // The line follows two flags: it is built again only when one changes.
+  void ShowHostKeys() {
+    const int keysLine = (input_.HostKeysActive() ? 1 : 0) | (muted_ ? 2 : 0);
+    if (keysLine == keysLineShown_) return;
+    keysLineShown_ = keysLine;
+    ShowLine(HostKeysLine(input_.HostKeysActive(), muted_));
+  }
   void ShowLine(const std::string& line) {
     if (line == hostLine_) return;
     hostLine_ = line;
@@ -415,6 +422,8 @@ class FrontEndCore final : public FrontEnd {
   ButtonPresses presses_;
   bool muted_;
   std::string hostLine_;
+  // The flags of the host keys' line last shown; -1 when another line was.
+  int keysLineShown_ = -1;
   ScreenState last_;
   Clock::time_point lastDrawAt_{};
   // The machine whose changed screen waits for the frame's end, if any.

@@ -73,6 +73,16 @@ class SdlSticks final : public HostSticks {
   }
 
   void Read(HostStickReadings& sticks) override {
+    // With no stick in hand there is only a new one to look for: now and
+    // then is soon enough, and spares SDL's look at every device.
+    const bool holding = slots_[0].joystick != nullptr || slots_[1].joystick != nullptr;
+    if (!holding && ++idleReads_ % IdleReadsPerLook != 0) {
+      for (int index = 0; index < SlotCount; ++index) {
+        sticks[index] = HostStick{};
+        sticks[index].claimed = slots_[index].hadStick;
+      }
+      return;
+    }
     SDL_JoystickUpdate();
     SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBUTTONUP);
     bool lost = false;
@@ -124,6 +134,8 @@ class SdlSticks final : public HostSticks {
 
  private:
   static constexpr int MaximumButtons = HostStickButtons * 2;
+  // Reads without a stick between two looks for a new one: a few frames.
+  static constexpr int IdleReadsPerLook = 8;
   struct Slot {
     SDL_Joystick* joystick = nullptr;
     SDL_JoystickGUID guid{};
@@ -183,6 +195,7 @@ class SdlSticks final : public HostSticks {
   bool autoAssign_;
   bool mouseDrivesA_;
   int knownDevices_ = 0;
+  int idleReads_ = 0;
   std::array<Slot, SlotCount> slots_{};
 };
 

@@ -19,8 +19,8 @@ namespace {
 
 // A 60 Hz monitor: the window shows at most this often.
 constexpr auto FrameInterval = std::chrono::microseconds(16667);
-// Quiet waits on X11 between two of SDL's pumps: a few frames.
-constexpr int QuietWaitsPerPump = 4;
+// Quiet waits on X11 between two of SDL's pumps: a quarter of a second.
+constexpr int QuietWaitsPerPump = 15;
 // Room left for the desktop's panels and the window frame.
 constexpr int UsableMarginPercent = 90;
 
@@ -97,7 +97,7 @@ class SdlWindow final : public PixelScreen {
   // each step (SDL would otherwise poll for them every millisecond).
   bool WaitForInput(std::chrono::nanoseconds timeout) override {
     if (x11_) {
-      const bool events = x11_->Wait(timeout);
+      const bool events = x11_->Wait(timeout, std::exchange(sentSinceWait_, false));
       // SDL's pump also keeps its own state and the desktop's screensaver:
       // a quiet window still has it now and then.
       quietSinceWait_ = !events && ++quietWaits_ % QuietWaitsPerPump != 0;
@@ -119,6 +119,7 @@ class SdlWindow final : public PixelScreen {
   // The title is where a window's user looks for what the host offers.
   void ShowHostLine(const std::string& line) override {
     SDL_SetWindowTitle(window_, (programName_ + " - " + line).c_str());
+    sentSinceWait_ = true;
   }
 
   void Show(const Frame& frame) override {
@@ -144,6 +145,7 @@ class SdlWindow final : public PixelScreen {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+    sentSinceWait_ = true;
   }
 
  private:
@@ -208,6 +210,7 @@ class SdlWindow final : public PixelScreen {
   bool shown_ = false;
   bool redraw_ = false;
   bool quietSinceWait_ = false;
+  bool sentSinceWait_ = true;
   int mouseX_ = 0;
   int mouseY_ = 0;
   bool mouseLeft_ = false;

@@ -15,11 +15,14 @@ std::unique_ptr<X11Wait> X11Wait::For(SDL_Window* window) {
   return std::make_unique<X11Wait>(info.info.x11.display);
 }
 
-bool X11Wait::Wait(std::chrono::nanoseconds timeout) {
+bool X11Wait::Wait(std::chrono::nanoseconds timeout, bool sent) {
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
-  XFlush(display_);
-  // Events that came with a reply sit in the queue, not on the socket.
-  if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+  if (sent) {
+    XFlush(display_);
+    if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+  } else if (QLength(display_) > 0) {
+    return true;
+  }
   pollfd socket{ConnectionNumber(display_), POLLIN, 0};
   const auto seconds = std::chrono::floor<std::chrono::seconds>(timeout);
   const timespec wait{static_cast<time_t>(seconds.count()),

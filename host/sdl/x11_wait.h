@@ -19,10 +19,12 @@ class X11Wait {
   static std::unique_ptr<X11Wait> For(SDL_Window* window);
 
   explicit X11Wait(_XDisplay* display) : display_(display) {}
-  // Sends what is still buffered for the display, then waits up to timeout
-  // for an event; events already queued (SDL's, or the display's unread
-  // ones) end it at once.  True when there are events to take.
-  bool Wait(std::chrono::nanoseconds timeout);
+  // Waits up to timeout for an event; events already queued (SDL's, or the
+  // display's unread ones) end it at once.  True when there are events to
+  // take.  sent: the window has drawn or titled itself since the last wait,
+  // so requests may still be buffered, and events that came with a reply
+  // may wait inside the display's connection rather than on its socket.
+  bool Wait(std::chrono::nanoseconds timeout, bool sent);
 
  private:
   _XDisplay* display_;

@@ -18,6 +18,10 @@ class CountingScreen final : public PixelScreen {
   std::chrono::nanoseconds FrameInterval() const override { return screen_->FrameInterval(); }
   void TakeInput(HostInput& input) override { screen_->TakeInput(input); }
   bool TakeRedrawRequest() override { return screen_->TakeRedrawRequest(); }
+  void ShowHostLine(const std::string& line) override { screen_->ShowHostLine(line); }
+  bool WaitForInput(std::chrono::nanoseconds timeout) override {
+    return screen_->WaitForInput(timeout);
+  }
   void Show(const Frame& frame) override {
     screen_->Show(frame);
     ++count_.shown;
