@@ -17,7 +17,8 @@ constexpr uint32_t RomStart = 0xC0000;
 
 }  // namespace
 
-Machine* CurrentMachine = nullptr;
+// On a 64-byte boundary: see Machine's alignment.
+alignas(64) Machine* CurrentMachine = nullptr;
 
 Machine::Machine(const MachineModel& model)
     : model_(model), memory_(static_cast<uint8_t*>(std::calloc(MemoryBytes, 1))) {

@@ -51,7 +51,13 @@ struct ProgramEnd {
 // chained calls pass a scratch register record.
 using BiosService = std::function<void(pc::Registers&)>;
 
-class Machine {
+// Page-aligned: every seam call stores the clock (near the start of the
+// object) and its next one loads CurrentMachine, which sits on a 64-byte
+// boundary.  Two such addresses with the same low 12 bits make the processor
+// hold the load back for the store (4K aliasing); placed this way they never
+// have them, whichever way a build lays out its data (a polling loop ran
+// 25 % slower in builds where they met).
+class alignas(4096) Machine {
  public:
   static constexpr uint32_t MemoryBytes = 1u << 20;
   // Where the BIOS's entry points and the program's own handlers seem to live.
