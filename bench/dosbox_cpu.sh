@@ -25,23 +25,7 @@ done
 [ -x "$exe" ] || { echo "dosbox_cpu: no $exe" >&2; exit 1; }
 [ -f "$com" ] || { echo "dosbox_cpu: no $com (the DOS build)" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb=
-ours=
-theirs=
-cleanup() {
-  for pid in $ours $theirs $xvfb; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# The X server names its display once it takes clients.
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
-xvfb=$!
-read -r number <"$work/displayfd"
-export DISPLAY=":$number"
+. "$(dirname "$0")/private_display.sh"
 
 mkdir "$work/c"
 cp "$com" "$work/c/STICKMON.COM"

@@ -20,22 +20,7 @@ esac
 [ $# -gt 0 ] || set -- build
 command -v Xvfb >/dev/null || { echo "window_audio_footprint: Xvfb is not installed" >&2; exit 77; }
 
-work=$(mktemp -d)
-xvfb=
-ours=
-cleanup() {
-  for pid in $ours $xvfb; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# The X server names its display once it takes clients.
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
-xvfb=$!
-read -r number <"$work/displayfd"
-export DISPLAY=":$number"
+. "$(dirname "$0")/private_display.sh"
 
 tick=$(getconf CLK_TCK)
 printf '%-40s %-8s %7s %9s %7s  %s\n' build audio threads VmHWM_kB CPU_ms "audio threads"
