@@ -1,5 +1,5 @@
 #include "stickmon/stickmon.h"
 
-#include "host/host_main.h"
+#include "host/running/host_main.h"
 
 int main(int argc, char** argv) { return host::HostMain(argc, argv, {"stickmon", StickmonMain}); }

@@ -1,6 +1,6 @@
 #include "trimscope/trimscope.h"
 
-#include "host/host_main.h"
+#include "host/running/host_main.h"
 
 int main(int argc, char** argv) {
   return host::HostMain(argc, argv, {"trimscope", TrimscopeMain, host::StickB::Centred});

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "emu/machine.h"
-#include "host/program_run.h"
+#include "host/running/program_run.h"
 #include "pc/pc.h"
 
 namespace {

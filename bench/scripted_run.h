@@ -9,8 +9,8 @@
 #include <string>
 
 #include "emu/machine.h"
-#include "host/program_run.h"
-#include "host/script.h"
+#include "host/running/program_run.h"
+#include "host/script/script.h"
 
 namespace bench {
 

@@ -18,10 +18,10 @@
 
 #include "bench/virtual_stick.h"
 #include "emu/machine.h"
-#include "host/frontend.h"
-#include "host/pacer.h"
-#include "host/pacing.h"
-#include "host/program_run.h"
+#include "host/frontend/frontend.h"
+#include "host/pacing/paced_steps.h"
+#include "host/pacing/pacer.h"
+#include "host/running/program_run.h"
 #include "stickmon/stickmon.h"
 #include "tests/support/window_probe.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz/checks.h"
-#include "host/exit_status.h"
-#include "host/options.h"
+#include "host/command_line/options.h"
+#include "host/common/exit_status.h"
 
 namespace {
 // More words than any command line a person types.

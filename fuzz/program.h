@@ -1,7 +1,7 @@
 // The program a scripted-run fuzz target runs, chosen when it is built.
 #pragma once
 
-#include "host/run.h"
+#include "host/running/program_run.h"
 
 namespace fuzz {
 

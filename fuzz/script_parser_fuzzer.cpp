@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/checks.h"
-#include "host/script.h"
+#include "host/script/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -10,9 +10,9 @@
 #include "emu/machine_models.h"
 #include "fuzz/checks.h"
 #include "fuzz/program.h"
-#include "host/dump.h"
-#include "host/program_run.h"
-#include "host/script.h"
+#include "host/outputs/dump.h"
+#include "host/running/program_run.h"
+#include "host/script/script.h"
 
 namespace {
 

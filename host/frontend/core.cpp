@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/stop_signals.h"
 #include "host/frontend/host_keys.h"
 #include "host/frontend/screen_state.h"
-#include "host/stop_signals.h"
-#include "host/typing.h"
+#include "host/keyboard/typing.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/frontend.h"
+#include "host/frontend/frontend.h"
 #include "host/frontend/platform.h"
 #include "host/frontend/run_recorder.h"
 #include "host/frontend/sound.h"

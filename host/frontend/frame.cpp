@@ -4,7 +4,7 @@
 #include <array>
 
 #include "emu/video/text_cells.h"
-#include "host/screenshot.h"
+#include "host/outputs/screenshot.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/keys.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace host {
 

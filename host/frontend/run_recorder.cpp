@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "host/keys.h"
-#include "host/pacing.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/frontend.h"
+#include "host/frontend/frontend.h"
 
 namespace host {
 

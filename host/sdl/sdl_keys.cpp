@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "host/keys.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace host {
 

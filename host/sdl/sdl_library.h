@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/frontend.h"
+#include "host/frontend/frontend.h"
 #include "host/frontend/pixel_screen.h"
 #include "host/frontend/sound.h"
 #include "host/frontend/sticks.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/exit_status.h"
+#include "host/common/exit_status.h"
 
 namespace host {
 

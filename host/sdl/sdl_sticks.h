@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/frontend.h"
+#include "host/frontend/frontend.h"
 #include "host/frontend/sticks.h"
 
 namespace host {

@@ -6,7 +6,7 @@
 
 #include "emu/video/font.h"
 #include "emu/video/text_cells.h"
-#include "host/utf8.h"
+#include "host/common/utf8.h"
 
 namespace host {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/keys.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace host {
 

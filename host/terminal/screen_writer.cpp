@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/utf8.h"
+#include "host/common/utf8.h"
 
 namespace host {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "emu/machine_models.h"
-#include "host/dump.h"
-#include "host/screenshot.h"
+#include "host/outputs/dump.h"
+#include "host/outputs/screenshot.h"
 #include "host/web/page_state.h"
 
 namespace {

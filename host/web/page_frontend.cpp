@@ -7,16 +7,16 @@
 #include <optional>
 #include <vector>
 
-#include "host/dump.h"
-#include "host/frontend.h"
 #include "host/frontend/core.h"
+#include "host/frontend/frontend.h"
 #include "host/frontend/pixel_screen.h"
 #include "host/frontend/run_recorder.h"
 #include "host/frontend/sound.h"
 #include "host/frontend/sticks.h"
-#include "host/keys.h"
-#include "host/screenshot.h"
-#include "host/sdl_loader.h"
+#include "host/keyboard/pc_keys.h"
+#include "host/outputs/dump.h"
+#include "host/outputs/screenshot.h"
+#include "host/sdl/sdl_loader.h"
 #include "host/web/browser.h"
 #include "host/web/page_state.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/keys.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace host {
 namespace {

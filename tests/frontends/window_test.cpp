@@ -18,13 +18,13 @@
 
 #include "emu/bios_data.h"
 #include "emu/machine.h"
-#include "host/frontend.h"
 #include "host/frontend/frame.h"
+#include "host/frontend/frontend.h"
 #include "host/frontend/geometry.h"
-#include "host/pacer.h"
-#include "host/pacing.h"
-#include "host/run.h"
-#include "host/screenshot.h"
+#include "host/outputs/screenshot.h"
+#include "host/pacing/paced_steps.h"
+#include "host/pacing/pacer.h"
+#include "host/running/program_run.h"
 #include "pc/pc.h"
 #include "stickmon/stickmon.h"
 #include "tests/support/run_executable.h"
@@ -92,7 +92,7 @@ class WindowTest : public ::testing::Test {
       machine.ScheduleAt(ms * emu::NsPerMs,
                          [&machine, &window, step = std::move(step)] { step(machine, *window); });
     }
-    const host::RunOutcome outcome = host::RunProgram(machine, entry, limitMs * emu::NsPerMs);
+    const host::RunOutcome outcome = host::RunEntry(machine, entry, limitMs * emu::NsPerMs);
     window->Finish(machine);
     EXPECT_EQ(warning, "");
     return outcome;

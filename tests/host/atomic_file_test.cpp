@@ -1,4 +1,4 @@
-#include "host/atomic_file.h"
+#include "host/outputs/atomic_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "host/run.h"
-#include "host/script.h"
+#include "host/running/program_run.h"
+#include "host/script/script.h"
 #include "host/terminal/cell_view.h"
 #include "tests/support/memory_bound.h"
 #include "tests/support/run_executable.h"

@@ -1,4 +1,4 @@
-#include "host/dump.h"
+#include "host/outputs/dump.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "emu/machine.h"
 #include "host/frontend/core.h"
 #include "host/frontend/host_keys.h"
-#include "host/keys.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace host {
 namespace {

@@ -1,6 +1,6 @@
-#include "host/keys.h"
-
 #include <gtest/gtest.h>
+
+#include "host/keyboard/pc_keys.h"
 
 namespace host {
 namespace {

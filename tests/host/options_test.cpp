@@ -1,4 +1,4 @@
-#include "host/options.h"
+#include "host/command_line/options.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/session.h"
+#include "host/running/session.h"
 
 namespace host {
 namespace {

@@ -1,8 +1,6 @@
 // Paced runs with a front end: the steps that wait for the person or the
 // next frame, where input enters the PC, and how far virtual time runs ahead
 // of the wall clock.
-#include "host/pacing.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/run.h"
+#include "host/pacing/paced_steps.h"
+#include "host/running/program_run.h"
 
 namespace host {
 namespace {
@@ -103,7 +102,7 @@ TEST(Pacing, StepsComeAFrameApartAtWholeMillisecondsAndInputIsTakenAsItComes) {
     frontEnd.inputAfter = Clock::now() + std::chrono::milliseconds(100);
     SchedulePacing(machine, pacer, &frontEnd);
     const Clock::time_point wallStart = Clock::now();
-    const RunOutcome outcome = RunProgram(machine, program.entry, startNs + RunNs);
+    const RunOutcome outcome = RunEntry(machine, program.entry, startNs + RunNs);
     const auto wall = Clock::now() - wallStart;
     EXPECT_EQ(outcome.stopped, emu::StopReason::TimedOut);
 

@@ -1,4 +1,4 @@
-#include "host/script.h"
+#include "host/script/script.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "emu/machine.h"
-#include "host/run.h"
-#include "host/script_schedule.h"
+#include "host/running/program_run.h"
+#include "host/script/schedule.h"
 
 namespace host {
 namespace {
@@ -174,7 +174,7 @@ TEST(Script, InputsReachTheGamePortAtTheirTimes) {
       << error;
   emu::Machine machine(*emu::FindMachineModel("vga"));
   ScheduleScript(machine, script, machine.NowNs(), [](const WriteAction&) {});
-  const RunOutcome outcome = RunProgram(machine, SampleTheGamePort, emu::NeverNs);
+  const RunOutcome outcome = RunEntry(machine, SampleTheGamePort, emu::NeverNs);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(PollsAt15Ms, 321);
   // Buttons read high while up; B's lines stay high once unplugged.

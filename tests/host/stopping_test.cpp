@@ -2,7 +2,7 @@
 // key, whatever the program does, also inside its own interrupt handlers.
 #include <gtest/gtest.h>
 
-#include "host/run.h"
+#include "host/running/program_run.h"
 
 namespace host {
 namespace {
@@ -55,7 +55,7 @@ TEST(Stopping, ARunStopsAtItsTimeOutAndAtTheQuitKeyWhateverTheProgramDoes) {
       if (reason == emu::StopReason::HostQuit) {
         machine.ScheduleAt(QuitNs, [&machine] { machine.RequestStop(emu::StopReason::HostQuit); });
       }
-      const RunOutcome outcome = RunProgram(machine, program.entry, TimeOutNs);
+      const RunOutcome outcome = RunEntry(machine, program.entry, TimeOutNs);
       EXPECT_FALSE(outcome.exitCode);
       EXPECT_EQ(outcome.stopped, reason);
       const emu::TimeNs expectedNs = reason == emu::StopReason::TimedOut ? TimeOutNs : QuitNs;

@@ -7,7 +7,7 @@
 
 #include "emu/machine.h"
 #include "host/frontend/frame.h"
-#include "host/screenshot.h"
+#include "host/outputs/screenshot.h"
 #include "tests/emu/video_fixture.h"
 
 namespace host {

@@ -1,8 +1,8 @@
-#include "host/tone_log.h"
+#include "host/outputs/tone_log.h"
 
 #include <gtest/gtest.h>
 
-#include "host/program_run.h"
+#include "host/running/program_run.h"
 
 namespace host {
 namespace {

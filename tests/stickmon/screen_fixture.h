@@ -9,7 +9,7 @@
 
 #include "emu/bios_data.h"
 #include "emu/machine.h"
-#include "host/screen_text.h"
+#include "host/outputs/screen_text.h"
 #include "tests/support/program_pc.h"
 
 namespace stickmon_testing {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/screen_text.h"
+#include "host/outputs/screen_text.h"
 
 namespace harness {
 

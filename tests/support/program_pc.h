@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "emu/machine.h"
-#include "host/program_run.h"
-#include "host/screenshot.h"
+#include "host/outputs/screenshot.h"
+#include "host/running/program_run.h"
 
 namespace harness {
 

@@ -4,7 +4,7 @@
 
 #include "host/frontend/core.h"
 #include "host/frontend/pixel_screen.h"
-#include "host/sdl_loader.h"
+#include "host/sdl/sdl_loader.h"
 
 namespace host::testing_support {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "host/frontend.h"
 #include "host/frontend/frame.h"
+#include "host/frontend/frontend.h"
 
 namespace host::testing_support {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/screenshot.h"
+#include "host/outputs/screenshot.h"
 #include "trimscope_fixture.h"
 
 namespace trimscope_testing {

@@ -1,0 +1,12 @@
+#include "host/pacing/wall_sleep.h"
+#include "host/web/browser.h"
+
+namespace host {
+
+// A page sleeps by handing control back to the browser until a frame.
+void SleepUntil(std::chrono::steady_clock::time_point wall) {
+  const auto now = std::chrono::steady_clock::now();
+  if (wall > now) page_wait(std::chrono::duration<double, std::milli>(wall - now).count());
+}
+
+}  // namespace host
