@@ -3,21 +3,16 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <tuple>
-#include <vector>
 
-#include "host/common/safe_text.h"
 #include "host/common/stop_signals.h"
 #include "host/frontend/frontend.h"
 #include "host/frontend/run_recorder.h"
-#include "host/outputs/atomic_file.h"
-#include "host/outputs/dump.h"
 #include "host/outputs/output_plan.h"
-#include "host/outputs/screenshot.h"
 #include "host/outputs/tone_log.h"
 #include "host/pacing/paced_steps.h"
 #include "host/pacing/pacer.h"
 #include "host/running/program_run.h"
+#include "host/running/session_outputs.h"
 #include "host/script/script.h"
 
 namespace host {
@@ -32,79 +27,71 @@ std::string HexByte(uint8_t value) {
   return text;
 }
 
-// Output files asked for during and after the run.  A failure is reported
-// at once and remembered for the exit status.
-class Outputs {
- public:
-  Outputs(const emu::Machine& machine, std::string_view programName)
-      : machine_(machine), programName_(programName) {}
-
-  void Write(const WriteAction& action) {
-    std::string error;
-    const bool written = action.kind == WriteAction::Dump
-                             ? WriteDump(action.path, machine_, programName_, error)
-                             : WriteScreenshot(action.path, machine_, error);
-    Report(written, error);
-  }
-  bool Failed() const { return failed_; }
-  void Report(bool written, const std::string& error) {
-    if (written) return;
-    PrintLine(std::string(programName_) + ": " + error);
-    failed_ = true;
-  }
-
- private:
-  const emu::Machine& machine_;
-  std::string_view programName_;
-  bool failed_ = false;
-};
-
-// The outputs the options and the script ask for, in the order they are
-// checked.
-std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& script,
-                                       const std::string& programName) {
-  std::vector<PlannedOutput> plan;
-  for (const auto& [option, path, kind] :
-       {std::tuple{"--dump", &options.dumpPath, "dump"},
-        std::tuple{"--screenshot", &options.screenshotPath, "screenshot"},
-        std::tuple{"--tone-log", &options.toneLogPath, "tone log"},
-        std::tuple{"--record", &options.recordPath, "recording"}}) {
-    if (path->empty()) continue;
-    plan.push_back(PlannedOutput{programName + ": " + option, *path, option, kind, false});
-  }
-  for (const ScriptCommand& command : script.commands) {
-    const auto* write = std::get_if<WriteAction>(&command.action);
-    if (write == nullptr) continue;
-    const std::string kind = write->kind == WriteAction::Dump ? "dump" : "screenshot";
-    const std::string line = std::to_string(command.line);
-    const std::string script = ShownSafely(options.scriptPath, MaximumShownPathCharacters);
-    plan.push_back(PlannedOutput{script + ":" + line + ": " + kind, write->path,
-                                 "the " + kind + " on line " + line + " of " + script, kind, true});
-  }
-  return plan;
-}
-
-// A stopped run names the script's dumps and screenshots that it did not
-// reach, so that nobody takes an older file at their path for them.
-void ReportWritesNotDone(const std::string& scriptPath, const Script& script, size_t done,
-                         uint64_t stoppedAtMs) {
-  size_t writes = 0;
-  for (const ScriptCommand& command : script.commands) {
-    const auto* write = std::get_if<WriteAction>(&command.action);
-    if (write == nullptr || writes++ < done) continue;
-    PrintLine(ShownSafely(scriptPath, MaximumShownPathCharacters) + ":" +
-              std::to_string(command.line) + ": " +
-              (write->kind == WriteAction::Dump ? "dump" : "screenshot") + " at " +
-              std::to_string(command.atMs) + " ms not written: the run was stopped at " +
-              std::to_string(stoppedAtMs) + " ms");
-  }
-}
-
 int ExitStatusOf(const RunOutcome& outcome) {
   if (outcome.exitCode) return *outcome.exitCode;
   if (outcome.stopped == emu::StopReason::Signalled)
     return SignalledExitStatus(StopSignalReceived());
   return outcome.stopped == emu::StopReason::HostQuit ? HostQuitExitStatus : TimedOutExitStatus;
+}
+
+// The script, when one is given; false after saying what is wrong with it.
+bool LoadSessionScript(const Options& options, Script& script) {
+  if (options.scriptPath.empty()) return true;
+  std::string error;
+  if (LoadScript(options.scriptPath, script, error)) return true;
+  PrintLine(error);
+  return false;
+}
+
+// The machine in its start-up screen, its sticks as the options have them;
+// false after saying why the machine cannot show the start mode.
+bool PrepareMachine(const Options& options, ProgramRun& run) {
+  if (!run.Prepared()) {
+    PrintLine(run.ProgramName() + ": --start-mode: machine " +
+              std::string(options.machineModel->name) + " cannot show video mode " +
+              HexByte(options.startMode));
+    return false;
+  }
+  if (options.joystick.kind == JoystickChoice::None) {
+    run.Machine().Port().SetPlugged(emu::Stick::A, false);
+    run.Machine().Port().SetPlugged(emu::Stick::B, false);
+  }
+  return true;
+}
+
+// The front end the options ask for, or none; after saying what cannot be
+// had, error is set.  warning gets the front end's notes, printed where the
+// terminal is not covered by it.
+std::unique_ptr<FrontEnd> OpenSessionFrontEnd(const Options& options,
+                                              const std::string& programName, RunRecorder* recorder,
+                                              std::string& warning, bool& failed) {
+  std::string error;
+  std::unique_ptr<FrontEnd> frontEnd =
+      OpenFrontEnd(FrontEndRequest{options.display, FrontEndSticks(options), programName,
+                                   options.mute, recorder},
+                   error, warning);
+  failed = !error.empty();
+  if (failed) PrintLine(programName + ": " + error);
+  return frontEnd;
+}
+
+// Virtual time kept in step with the wall clock, or the front end's steps
+// alone, as the run needs; the pacer is null when nothing is paced.
+std::unique_ptr<Pacer> PaceRun(const Options& options, emu::Machine& machine, FrontEnd* frontEnd) {
+  if (RunIsPaced(options, frontEnd != nullptr)) {
+    auto pacer = std::make_unique<Pacer>(machine.NowNs());
+    SchedulePacing(machine, *pacer, frontEnd);
+    return pacer;
+  }
+  if (frontEnd != nullptr) ScheduleFrontEndSteps(machine, *frontEnd);
+  return nullptr;
+}
+
+// When the run is stopped: a person at a front end ends an unscripted run;
+// a script, or a run that nobody watches, needs a limit.
+emu::TimeNs StopTimeOf(const Options& options, emu::TimeNs startNs, bool shown) {
+  const bool limited = !shown || !options.scriptPath.empty() || options.timeoutGiven;
+  return limited ? startNs + options.timeoutMs * emu::NsPerMs : emu::NeverNs;
 }
 
 }  // namespace
@@ -122,27 +109,13 @@ JoystickChoice FrontEndSticks(const Options& options) {
 int RunSession(const Options& options, const Program& program) {
   const std::string programName(program.name);
   Script script;
-  if (!options.scriptPath.empty()) {
-    std::string error;
-    if (!LoadScript(options.scriptPath, script, error)) {
-      PrintLine(error);
-      return UsageExitStatus;
-    }
-  }
+  if (!LoadSessionScript(options, script)) return UsageExitStatus;
 
   ProgramRun run(*options.machineModel, program.name, options.startMode, options.startAttribute);
   emu::Machine& machine = run.Machine();
   // The tone log streams what it needs; the run keeps no list of its own.
   run.RecordTones(false);
-  if (!run.Prepared()) {
-    PrintLine(programName + ": --start-mode: machine " + std::string(options.machineModel->name) +
-              " cannot show video mode " + HexByte(options.startMode));
-    return UsageExitStatus;
-  }
-  if (options.joystick.kind == JoystickChoice::None) {
-    machine.Port().SetPlugged(emu::Stick::A, false);
-    machine.Port().SetPlugged(emu::Stick::B, false);
-  }
+  if (!PrepareMachine(options, run)) return UsageExitStatus;
 
   const OutputPlanCheck outputsChecked =
       CheckOutputPlan(PlanOutputs(options, script, programName), options.scriptPath);
@@ -150,7 +123,6 @@ int RunSession(const Options& options, const Program& program) {
     PrintLine(outputsChecked.error);
     return outputsChecked.exitStatus;
   }
-
   // The tone log streams into its output from the start.
   ToneLog toneLog;
   if (!options.toneLogPath.empty()) {
@@ -159,22 +131,18 @@ int RunSession(const Options& options, const Program& program) {
       PrintLine(programName + ": --tone-log: " + error);
       return OutputFailedExitStatus;
     }
+    run.OnTone([&toneLog](const ToneChange& c) { toneLog.Record(c.atNs, c.on, c.hz); });
   }
 
   // Only a person's input is written down: a script is its own record.
   RunRecorder recorder;
   const bool recording = !options.recordPath.empty() && options.scriptPath.empty();
-  std::string frontEndError;
   // Outlives the front end, which may add to it until Finish.
   std::string frontEndWarning;
-  std::unique_ptr<FrontEnd> frontEnd =
-      OpenFrontEnd(FrontEndRequest{options.display, FrontEndSticks(options), programName,
-                                   options.mute, recording ? &recorder : nullptr},
-                   frontEndError, frontEndWarning);
-  if (!frontEndError.empty()) {
-    PrintLine(programName + ": " + frontEndError);
-    return UsageExitStatus;
-  }
+  bool frontEndFailed = false;
+  std::unique_ptr<FrontEnd> frontEnd = OpenSessionFrontEnd(
+      options, programName, recording ? &recorder : nullptr, frontEndWarning, frontEndFailed);
+  if (frontEndFailed) return UsageExitStatus;
   // A front end may cover the terminal that standard error writes to (the
   // terminal's full-screen view), and finds some of its notes only while it
   // runs (no audio device at the first tone): they come after it is given
@@ -185,29 +153,11 @@ int RunSession(const Options& options, const Program& program) {
   StopSignals stopSignals;
   stopSignals.Watch(machine);
 
-  Outputs outputs(machine, program.name);
-  if (!options.toneLogPath.empty()) {
-    run.OnTone([&toneLog](const ToneChange& c) { toneLog.Record(c.atNs, c.on, c.hz); });
-  }
+  SessionOutputs outputs(options, script, machine, program.name);
   const emu::TimeNs startNs = machine.NowNs();
-  // Script writes run in the script's order, so those done are the first.
-  size_t scriptWritesDone = 0;
-  run.Schedule(script, [&outputs, &scriptWritesDone](const WriteAction& action) {
-    ++scriptWritesDone;
-    outputs.Write(action);
-  });
-
-  std::unique_ptr<Pacer> pacer;
-  if (RunIsPaced(options, frontEnd != nullptr)) {
-    pacer = std::make_unique<Pacer>(startNs);
-    SchedulePacing(machine, *pacer, frontEnd.get());
-  } else if (frontEnd) {
-    ScheduleFrontEndSteps(machine, *frontEnd);
-  }
-  // A person at a front end ends an unscripted run; a script, or a run that
-  // nobody watches, needs a limit.
-  const bool limited = !frontEnd || !options.scriptPath.empty() || options.timeoutGiven;
-  const emu::TimeNs stopAtNs = limited ? startNs + options.timeoutMs * emu::NsPerMs : emu::NeverNs;
+  run.Schedule(script, [&outputs](const WriteAction& action) { outputs.WriteFromScript(action); });
+  const std::unique_ptr<Pacer> pacer = PaceRun(options, machine, frontEnd.get());
+  const emu::TimeNs stopAtNs = StopTimeOf(options, startNs, frontEnd != nullptr);
 
   // The front end shows the start-up screen and sets the sticks (a joystick
   // that is not there is unplugged) before the program's first look at them.
@@ -228,25 +178,9 @@ int RunSession(const Options& options, const Program& program) {
     PrintLine(programName + ": stopped at the time-out of " + std::to_string(options.timeoutMs) +
               " virtual milliseconds (--timeout MS)");
   }
+  if (outcome.stopped) outputs.ReportNotReached((machine.NowNs() - startNs) / emu::NsPerMs);
 
-  if (outcome.stopped) {
-    ReportWritesNotDone(options.scriptPath, script, scriptWritesDone,
-                        (machine.NowNs() - startNs) / emu::NsPerMs);
-  }
-
-  if (!options.dumpPath.empty()) outputs.Write(WriteAction{WriteAction::Dump, options.dumpPath});
-  if (!options.screenshotPath.empty()) {
-    outputs.Write(WriteAction{WriteAction::Screenshot, options.screenshotPath});
-  }
-  if (!options.toneLogPath.empty()) {
-    std::string error;
-    outputs.Report(toneLog.Finish(error), error);
-  }
-  if (!options.recordPath.empty()) {
-    std::string error;
-    outputs.Report(WriteFileAtomically(options.recordPath, recorder.Script(), error),
-                   "--record: " + error);
-  }
+  outputs.WriteAfterRun(toneLog, recorder);
   if (outputs.Failed()) return OutputFailedExitStatus;
   return ExitStatusOf(outcome);
 }
