@@ -51,7 +51,7 @@ void PollingProgram(benchmark::State& state) {
     host::ProgramRun run(*emu::FindMachineModel("vga"), "bench", 3, 0x07);
     const emu::Machine& machine = run.Machine();
     const auto started = std::chrono::steady_clock::now();
-    const host::RunOutcome outcome = run.Run(PollForever, ProgramRunNs);
+    const emu::ProgramEnd outcome = run.Run(PollForever, ProgramRunNs);
     hostSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (outcome.stopped != emu::StopReason::TimedOut)

@@ -230,7 +230,7 @@ void Keyboard::Beep() {
   beeping_ = true;
   // The BIOS programs the timer from inside the interrupt, at no cost to
   // the program, and leaves the keyboard's acknowledge bit alone.
-  Timer& timer = machine_.Clock();
+  Timer& timer = machine_.Timer();
   const TimeNs nowNs = machine_.NowNs();
   timer.WritePort(Timer::ControlPort, Timer::Counter2SquareWave, nowNs);
   timer.WritePort(Timer::Counter2Port, pc::LowByte(BeepDivisor), nowNs);
@@ -241,7 +241,7 @@ void Keyboard::Beep() {
   machine_.ScheduleAt(nowNs + BeepNs, [this, before] {
     // The speaker's bits go back as they were; the others stay as the
     // program has left them.
-    Timer& timer = machine_.Clock();
+    Timer& timer = machine_.Timer();
     const TimeNs endNs = machine_.NowNs();
     const uint8_t now = timer.ReadPort(SystemControlPort, endNs);
     timer.WritePort(SystemControlPort,

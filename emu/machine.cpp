@@ -23,9 +23,9 @@ alignas(64) Machine* CurrentMachine = nullptr;
 Machine::Machine(const MachineModel& model)
     : model_(model), memory_(static_cast<uint8_t*>(std::calloc(MemoryBytes, 1))) {
   if (!memory_) throw std::bad_alloc();
-  video_ = std::make_unique<Video>(*this);
-  keyboard_ = std::make_unique<Keyboard>(*this);
-  timer_ = std::make_unique<Timer>(*this);
+  video_ = std::make_unique<emu::Video>(*this);
+  keyboard_ = std::make_unique<emu::Keyboard>(*this);
+  timer_ = std::make_unique<emu::Timer>(*this);
   systemBios_ = std::make_unique<SystemBios>(*this);
   dos_ = std::make_unique<Dos>(*this);
   pic_.DeclarePorts(ports_);

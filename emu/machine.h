@@ -146,12 +146,14 @@ class alignas(4096) Machine {
   void RaiseIrq(uint8_t line);
   InterruptController& Pic() { return pic_; }
 
-  GamePort& Port() { return gamePort_; }
-  Video& Display() { return *video_; }
-  const Video& Display() const { return *video_; }
-  Keyboard& Keys() { return *keyboard_; }
-  Timer& Clock() { return *timer_; }
-  const Timer& Clock() const { return *timer_; }
+  // The devices, each by its own name; the types are named in full where
+  // an accessor of the same name would hide them.
+  emu::GamePort& GamePort() { return gamePort_; }
+  emu::Video& Video() { return *video_; }
+  const emu::Video& Video() const { return *video_; }
+  emu::Keyboard& Keyboard() { return *keyboard_; }
+  emu::Timer& Timer() { return *timer_; }
+  const emu::Timer& Timer() const { return *timer_; }
 
   // ---- The program's run and end ------------------------------------------
   // Runs code as this machine's program, on a stack of its own, with the
@@ -224,16 +226,16 @@ class alignas(4096) Machine {
   bool servicing_ = false;
   PortDecoder ports_;
   InterruptController pic_;
-  GamePort gamePort_;
+  emu::GamePort gamePort_;
   // A deque: a service that installs another while it runs stays in place.
   std::deque<BiosService> biosServices_;
   std::vector<pc::InterruptHandler> programHandlers_;
   std::optional<uint8_t> exitCode_;
   ProgramStack* program_ = nullptr;
   ProgramEnd end_;
-  std::unique_ptr<Video> video_;
-  std::unique_ptr<Keyboard> keyboard_;
-  std::unique_ptr<Timer> timer_;
+  std::unique_ptr<emu::Video> video_;
+  std::unique_ptr<emu::Keyboard> keyboard_;
+  std::unique_ptr<emu::Timer> timer_;
   std::unique_ptr<SystemBios> systemBios_;
   std::unique_ptr<Dos> dos_;
 };

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(run.Prepared(), "every machine shows its own start mode");
   emu::Machine& machine = run.Machine();
   run.Schedule(script, [&machine](const host::WriteAction&) { CheckDump(machine, false); });
-  const host::RunOutcome outcome = run.Run(fuzz::Entry, machine.NowNs() + TimeOutNs);
+  const emu::ProgramEnd outcome = run.Run(fuzz::Entry, machine.NowNs() + TimeOutNs);
   if (outcome.exitCode) {
     const uint8_t code = *outcome.exitCode;
     fuzz::Require(code == 0 || code == 1 || code == 2 || code == 255,

@@ -51,7 +51,7 @@ class MachineInput final : public HostInput {
       return;
     }
     ++held_[code];
-    machine_->Keys().KeyDown(code);
+    machine_->Keyboard().KeyDown(code);
     if (recorder_ != nullptr) recorder_->KeyCode(code, true);
   }
   void KeyRepeat(uint8_t code) override {
@@ -60,14 +60,14 @@ class MachineInput final : public HostInput {
     // A key whose going down the PC never saw (it went down while the
     // window had no keyboard) is held from now on.
     if (held_[code] == 0) held_[code] = 1;
-    if (!ended_) machine_->Keys().KeyDown(code);
+    if (!ended_) machine_->Keyboard().KeyDown(code);
   }
   void KeyUp(uint8_t code) override {
     if (code >= ScanCodeCount) return;
     if (hostKeys_.KeyUp(code)) return;
     if (held_[code] == 0) return;
     if (--held_[code] == 0 && !ended_) {
-      machine_->Keys().KeyUp(code);
+      machine_->Keyboard().KeyUp(code);
       if (recorder_ != nullptr) recorder_->KeyCode(code, false);
     }
   }
@@ -251,9 +251,9 @@ class FrontEndCore final : public FrontEnd {
     if (settings_.recorder != nullptr) settings_.recorder->Look(machine);
     platform_->TakeInput(input_);
     const Clock::time_point now = Clock::now();
-    sticks_->Update(machine.Port(), machine.NowNs());
-    MoveStickA(machine.Port(), now, machine.NowNs());
-    if (settings_.recorder != nullptr) settings_.recorder->Sticks(machine.Port());
+    sticks_->Update(machine.GamePort(), machine.NowNs());
+    MoveStickA(machine.GamePort(), now, machine.NowNs());
+    if (settings_.recorder != nullptr) settings_.recorder->Sticks(machine.GamePort());
     ShowHostKeys();
     SetSound(machine);
     if (platform_->TakeRedrawRequest()) drawAgain_ = true;
@@ -317,7 +317,7 @@ class FrontEndCore final : public FrontEnd {
     input_.End();
     drawAgain_ = true;
     Look(machine, Clock::now());
-    platform_->Finish(machine.Display());
+    platform_->Finish(machine.Video());
   }
 
  private:
@@ -325,7 +325,7 @@ class FrontEndCore final : public FrontEnd {
 
   void SetSound(const emu::Machine& machine) {
     if (sound_) {
-      sound_->Set(machine.Clock().SpeakerOn() && !muted_, machine.Clock().SpeakerHz());
+      sound_->Set(machine.Timer().SpeakerOn() && !muted_, machine.Timer().SpeakerHz());
     }
   }
 
@@ -406,7 +406,7 @@ class FrontEndCore final : public FrontEnd {
     drawn_ = true;
     const bool again = drawAgain_;
     drawAgain_ = false;
-    platform_->Draw(machine.Display(), state.phase, changed, again);
+    platform_->Draw(machine.Video(), state.phase, changed, again);
   }
 
   std::unique_ptr<Platform> platform_;

@@ -29,7 +29,7 @@ class RecordingFrontEnd final : public FrontEnd {
   void Sync(emu::Machine& machine) override {
     recorder_.Look(machine);
     frontEnd_->Sync(machine);
-    recorder_.Sticks(machine.Port());
+    recorder_.Sticks(machine.GamePort());
   }
   void Show(const emu::Machine& machine) override { frontEnd_->Show(machine); }
   bool WaitForInput(std::chrono::steady_clock::time_point until) override {

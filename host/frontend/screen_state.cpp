@@ -3,7 +3,7 @@
 namespace host {
 
 ScreenState StateOf(const emu::Machine& machine, bool withBlinkPhase) {
-  const emu::Video& video = machine.Display();
+  const emu::Video& video = machine.Video();
   ScreenState state;
   state.changeCount = video.ChangeCount();
   state.mode = video.Mode().number;

@@ -3,14 +3,14 @@
 namespace host {
 
 void PressCombo(emu::Machine& machine, const KeyCombo& combo) {
-  for (uint8_t modifier : combo.modifiers) machine.Keys().KeyDown(modifier);
-  machine.Keys().KeyDown(combo.key);
+  for (uint8_t modifier : combo.modifiers) machine.Keyboard().KeyDown(modifier);
+  machine.Keyboard().KeyDown(combo.key);
 }
 
 void ReleaseCombo(emu::Machine& machine, const KeyCombo& combo) {
-  machine.Keys().KeyUp(combo.key);
+  machine.Keyboard().KeyUp(combo.key);
   for (auto modifier = combo.modifiers.rbegin(); modifier != combo.modifiers.rend(); ++modifier) {
-    machine.Keys().KeyUp(*modifier);
+    machine.Keyboard().KeyUp(*modifier);
   }
 }
 

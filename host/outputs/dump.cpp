@@ -13,7 +13,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json Document(const emu::Machine& machine, std::string_view programName) {
-  const emu::Video& video = machine.Display();
+  const emu::Video& video = machine.Video();
   const emu::VideoMode& mode = video.Mode();
   const ScreenText screen = ReadScreenText(video);
   Json text = Json::array();
@@ -41,7 +41,7 @@ Json Document(const emu::Machine& machine, std::string_view programName) {
   document["text"] = std::move(text);
   document["attributes"] = std::move(attributes);
   document["speaker"] =
-      Json{{"on", machine.Clock().SpeakerOn()}, {"hz", machine.Clock().SpeakerHz()}};
+      Json{{"on", machine.Timer().SpeakerOn()}, {"hz", machine.Timer().SpeakerHz()}};
   return document;
 }
 

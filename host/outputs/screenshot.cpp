@@ -74,7 +74,7 @@ bool EncodePng(const IndexedImage& image, std::string& png, std::string& error) 
 bool WriteScreenshot(const std::string& path, const emu::Machine& machine, std::string& error) {
   std::string png;
   std::string encodeError;
-  if (!EncodePng(RenderScreen(machine.Display()), png, encodeError)) {
+  if (!EncodePng(RenderScreen(machine.Video()), png, encodeError)) {
     error = "cannot write " + path + ": " + encodeError;
     return false;
   }

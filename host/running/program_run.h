@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +27,6 @@ struct Program {
   StickB defaultStickB = StickB::Absent;
 };
 
-struct RunOutcome {
-  // The program's own exit code, when it ended by itself.
-  std::optional<uint8_t> exitCode;
-  // Set when the host stopped it: a time-out or the user leaving.
-  std::optional<emu::StopReason> stopped;
-};
-
 // The DOS prompt line of the start-up screen: C:\>TRIMSCOPE.
 std::string PromptLine(std::string_view programName);
 
@@ -47,7 +39,7 @@ bool PrepareStartScreen(emu::Machine& machine, uint8_t mode, uint8_t attribute,
 // Runs a program's entry procedure on a machine made elsewhere until it
 // exits, or until virtual time reaches stopAtNs (emu::NeverNs for no limit)
 // or the host stops it.
-RunOutcome RunEntry(emu::Machine& machine, ProgramEntry entry, emu::TimeNs stopAtNs);
+emu::ProgramEnd RunEntry(emu::Machine& machine, ProgramEntry entry, emu::TimeNs stopAtNs);
 
 class ProgramRun {
  public:
@@ -68,7 +60,7 @@ class ProgramRun {
 
   // Runs entry as the program until it ends, virtual time reaches stopAtNs
   // (emu::NeverNs for no limit) or the host stops it.
-  RunOutcome Run(ProgramEntry entry, emu::TimeNs stopAtNs);
+  emu::ProgramEnd Run(ProgramEntry entry, emu::TimeNs stopAtNs);
 
   // Every change of the speaker since the machine was made, in order,
   // unless recording was turned off (a long interactive run keeps none).

@@ -27,7 +27,7 @@ std::string HexByte(uint8_t value) {
   return text;
 }
 
-int ExitStatusOf(const RunOutcome& outcome) {
+int ExitStatusOf(const emu::ProgramEnd& outcome) {
   if (outcome.exitCode) return *outcome.exitCode;
   if (outcome.stopped == emu::StopReason::Signalled)
     return SignalledExitStatus(StopSignalReceived());
@@ -53,8 +53,8 @@ bool PrepareMachine(const Options& options, ProgramRun& run) {
     return false;
   }
   if (options.joystick.kind == JoystickChoice::None) {
-    run.Machine().Port().SetPlugged(emu::Stick::A, false);
-    run.Machine().Port().SetPlugged(emu::Stick::B, false);
+    run.Machine().GamePort().SetPlugged(emu::Stick::A, false);
+    run.Machine().GamePort().SetPlugged(emu::Stick::B, false);
   }
   return true;
 }
@@ -164,10 +164,10 @@ int RunSession(const Options& options, const Program& program) {
   // The record opens with the PC's sticks as the program finds them.
   if (!options.recordPath.empty()) {
     recorder.Look(machine);
-    recorder.Sticks(machine.Port());
+    recorder.Sticks(machine.GamePort());
   }
   if (frontEnd) frontEnd->Sync(machine);
-  const RunOutcome outcome = run.Run(program.entry, stopAtNs);
+  const emu::ProgramEnd outcome = run.Run(program.entry, stopAtNs);
   // A person gets to read what the program left; a script ends at once.
   if (frontEnd && outcome.exitCode && options.scriptPath.empty()) {
     frontEnd->KeepLastScreen(machine, *outcome.exitCode);

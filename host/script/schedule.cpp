@@ -35,7 +35,7 @@ struct Scheduler {
   void operator()(const StickAction& action) const {
     emu::Machine& m = machine;
     m.ScheduleAt(atNs, [&m, action] {
-      emu::GamePort& port = m.Port();
+      emu::GamePort& port = m.GamePort();
       if (action.plugged) {
         SetAxis(port, action.stick, AxisX, action.x);
         SetAxis(port, action.stick, AxisY, action.y);
@@ -45,12 +45,12 @@ struct Scheduler {
   }
   void operator()(const ButtonAction& action) const {
     emu::Machine& m = machine;
-    m.ScheduleAt(atNs,
-                 [&m, action] { m.Port().SetButton(action.stick, action.button, action.down); });
+    m.ScheduleAt(
+        atNs, [&m, action] { m.GamePort().SetButton(action.stick, action.button, action.down); });
   }
   void operator()(const PortAction& action) const {
     emu::Machine& m = machine;
-    m.ScheduleAt(atNs, [&m, action] { m.Port().SetPortState(action.state); });
+    m.ScheduleAt(atNs, [&m, action] { m.GamePort().SetPortState(action.state); });
   }
   void operator()(const WriteAction& action) const {
     ScreenWriter writer = writeScreen;

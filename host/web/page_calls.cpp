@@ -48,7 +48,7 @@ EMSCRIPTEN_KEEPALIVE const char* PageScreenshot() {
   handedOut = page.lastScreenshot;
   if (page.machine != nullptr) {
     std::string error;
-    host::EncodePng(host::RenderScreen(page.machine->Display()), handedOut, error);
+    host::EncodePng(host::RenderScreen(page.machine->Video()), handedOut, error);
   }
   return handedOut.data();
 }

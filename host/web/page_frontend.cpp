@@ -169,7 +169,7 @@ class PageFrontEnd final : public FrontEnd {
     page.record = recording_->Script();
     page.lastDump = ScreenDump(machine, page.programName);
     std::string error;
-    EncodePng(RenderScreen(machine.Display()), page.lastScreenshot, error);
+    EncodePng(RenderScreen(machine.Video()), page.lastScreenshot, error);
     // The machine goes with the run.
     page.machine = nullptr;
   }

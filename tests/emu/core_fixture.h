@@ -32,8 +32,8 @@ class TestPc {
   // been taken from its output buffer.
   void SettleKeyboard() {
     for (int step = 0; step < 100000; ++step) {
-      if (machine.Keys().QueuedBytes() == 0 &&
-          !(machine.Keys().ReadStatus() & Keyboard::OutputBufferFull)) {
+      if (machine.Keyboard().QueuedBytes() == 0 &&
+          !(machine.Keyboard().ReadStatus() & Keyboard::OutputBufferFull)) {
         return;
       }
       machine.Spend(10 * NsPerUs);
@@ -45,11 +45,11 @@ class TestPc {
   // typist's keyboard would: none is lost.
   void SendBytes(const std::vector<uint8_t>& bytes) {
     for (uint8_t byte : bytes) {
-      if (machine.Keys().QueuedBytes() + 1 >= Keyboard::KeyboardBufferBytes) SettleKeyboard();
+      if (machine.Keyboard().QueuedBytes() + 1 >= Keyboard::KeyboardBufferBytes) SettleKeyboard();
       if (byte & Keyboard::BreakCodeBit) {
-        machine.Keys().KeyUp(static_cast<uint8_t>(byte & ~Keyboard::BreakCodeBit));
+        machine.Keyboard().KeyUp(static_cast<uint8_t>(byte & ~Keyboard::BreakCodeBit));
       } else {
-        machine.Keys().KeyDown(byte);
+        machine.Keyboard().KeyDown(byte);
       }
     }
     SettleKeyboard();

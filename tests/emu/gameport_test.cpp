@@ -40,7 +40,7 @@ TEST(GamePort, AxisLineDropsOnThePollItsPositionNames) {
     SCOPED_TRACE(::testing::Message() << "stick " << static_cast<int>(c.stick) << " axis " << c.axis
                                       << " polls " << c.polls);
     TestPc pc;
-    pc.machine.Port().SetAxisPolls(c.stick, c.axis, c.polls, PortReadCostNs);
+    pc.machine.GamePort().SetAxisPolls(c.stick, c.axis, c.polls, PortReadCostNs);
     const uint8_t line = static_cast<uint8_t>(1u << (static_cast<int>(c.stick) * 2 + c.axis));
     const int lastHigh = c.polls <= 1 ? 0 : static_cast<int>(c.polls) - 1;
     const std::vector<uint8_t> reads = ReadsAfterFiring(lastHigh + 3);
@@ -81,7 +81,7 @@ TEST(GamePort, FractionOfTheTravelGivesTheRealStickTiming) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fraction);
     TestPc pc;
-    pc.machine.Port().SetAxisFraction(Stick::A, 0, c.fraction);
+    pc.machine.GamePort().SetAxisFraction(Stick::A, 0, c.fraction);
     EXPECT_EQ(DropRead(400), c.dropRead);
   }
   TestPc pc;
@@ -90,7 +90,7 @@ TEST(GamePort, FractionOfTheTravelGivesTheRealStickTiming) {
 
 TEST(GamePort, UnpluggedStickNeverDropsAndItsButtonsReadUp) {
   TestPc pc;
-  GamePort& port = pc.machine.Port();
+  GamePort& port = pc.machine.GamePort();
   port.SetAxisPolls(Stick::A, 0, 10, PortReadCostNs);
   port.SetAxisPolls(Stick::A, 1, 10, PortReadCostNs);
   port.SetButton(Stick::B, 0, true);
@@ -114,10 +114,10 @@ TEST(GamePort, PortStatesAbsentAndZeros) {
   for (const Case& c : {Case{PortState::Absent, 0xFF}, Case{PortState::Zeros, 0x00}}) {
     SCOPED_TRACE(static_cast<int>(c.state));
     TestPc pc;
-    pc.machine.Port().SetButton(Stick::A, 0, true);
-    pc.machine.Port().SetPortState(c.state);
+    pc.machine.GamePort().SetButton(Stick::A, 0, true);
+    pc.machine.GamePort().SetPortState(c.state);
     for (uint8_t value : ReadsAfterFiring(300)) ASSERT_EQ(value, c.reads);
-    pc.machine.Port().SetPortState(PortState::Present);
+    pc.machine.GamePort().SetPortState(PortState::Present);
     EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xE0);
   }
 }
@@ -134,9 +134,9 @@ TEST(GamePort, ButtonsAreActiveLowInBits4To7) {
     SCOPED_TRACE(c.bit);
     TestPc pc;
     EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xF0);
-    pc.machine.Port().SetButton(c.stick, c.button, true);
+    pc.machine.GamePort().SetButton(c.stick, c.button, true);
     EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xF0 & ~c.bit);
-    pc.machine.Port().SetButton(c.stick, c.button, false);
+    pc.machine.GamePort().SetButton(c.stick, c.button, false);
     EXPECT_EQ(pc::PortIn(GamePortAddress) & 0xF0, 0xF0);
   }
 }
@@ -159,7 +159,7 @@ TEST(GamePort, ChangesWhileAxesAreTimedShowOnTheNextRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestPc pc;
-    GamePort& port = pc.machine.Port();
+    GamePort& port = pc.machine.GamePort();
     // A's lines still high at read 10, B's already low.
     port.SetAxisPolls(Stick::A, 0, 100, PortReadCostNs);
     port.SetAxisPolls(Stick::A, 1, 200, PortReadCostNs);
@@ -206,7 +206,7 @@ TEST(GamePort, LineThatDropsBetweenPollsReadsLowAtTheNextPoll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestPc pc;
-    GamePort& port = pc.machine.Port();
+    GamePort& port = pc.machine.GamePort();
     port.SetAxisPolls(Stick::A, 0, 100, PortReadCostNs);
     port.SetAxisPolls(Stick::A, 1, 1000, PortReadCostNs);
     for (int axis = 0; axis < 2; ++axis) port.SetAxisPolls(Stick::B, axis, 1000, PortReadCostNs);
@@ -222,7 +222,7 @@ TEST(GamePort, LineThatDropsBetweenPollsReadsLowAtTheNextPoll) {
 // A press counts as seen once a read has shown it, not at a firing write.
 TEST(GamePort, PressIsSeenByTheFirstReadThatShowsIt) {
   TestPc pc;
-  GamePort& port = pc.machine.Port();
+  GamePort& port = pc.machine.GamePort();
   port.SetButton(Stick::A, 0, true);
   pc::PortOut(GamePortAddress, 0);
   EXPECT_FALSE(port.PressSeen(Stick::A, 0));
@@ -242,7 +242,7 @@ TEST(GamePort, PressIsSeenByTheFirstReadThatShowsIt) {
 
 TEST(GamePort, PositionIsTakenAtTheFiringWrite) {
   TestPc pc;
-  GamePort& port = pc.machine.Port();
+  GamePort& port = pc.machine.GamePort();
   port.SetAxisPolls(Stick::A, 0, 100, PortReadCostNs);
   pc::DisableInterrupts();
   pc::PortOut(GamePortAddress, 0);

@@ -43,8 +43,8 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
 TEST(KeyboardController, OneByteAtATimeEachAnIntervalAfterTheLastWasRead) {
   TestPc pc;
   pc::DisableInterrupts();
-  pc.machine.Keys().KeyDown(ScanA);
-  pc.machine.Keys().KeyUp(ScanA);
+  pc.machine.Keyboard().KeyDown(ScanA);
+  pc.machine.Keyboard().KeyUp(ScanA);
   EXPECT_EQ(pc::PortIn(Keyboard::StatusPort) & Keyboard::OutputBufferFull, 1);
   EXPECT_TRUE(pc.machine.Pic().Requested(IrqKeyboard));
   EXPECT_EQ(pc::PortIn(Keyboard::DataPort), ScanA);
@@ -68,8 +68,8 @@ TEST(KeyboardController, OneByteAtATimeEachAnIntervalAfterTheLastWasRead) {
 TEST(KeyboardController, AcknowledgePulseOnPort61EmptiesTheOutputBuffer) {
   TestPc pc;
   pc::DisableInterrupts();
-  pc.machine.Keys().KeyDown(ScanA);
-  pc.machine.Keys().KeyDown(ScanG);
+  pc.machine.Keyboard().KeyDown(ScanA);
+  pc.machine.Keyboard().KeyDown(ScanG);
   ASSERT_EQ(pc::PortIn(Keyboard::StatusPort) & Keyboard::OutputBufferFull, 1);
   const uint8_t control = pc::PortIn(0x61);
   pc::PortOut(0x61, static_cast<uint8_t>(control | KeyboardAcknowledge));
@@ -249,11 +249,11 @@ TEST(KeyboardBios, LostKeysAreDroppedWithTheBiosBeep) {
        [](TestPc& pc) {
          pc::DisableInterrupts();
          for (uint8_t letter : letters) {
-           pc.machine.Keys().KeyDown(letter);
-           pc.machine.Keys().KeyUp(letter);
+           pc.machine.Keyboard().KeyDown(letter);
+           pc.machine.Keyboard().KeyUp(letter);
          }
          // The output buffer holds one byte, the keyboard sixteen more.
-         EXPECT_EQ(pc.machine.Keys().QueuedBytes(), Keyboard::KeyboardBufferBytes);
+         EXPECT_EQ(pc.machine.Keyboard().QueuedBytes(), Keyboard::KeyboardBufferBytes);
          pc::EnableInterrupts();
          pc.SettleKeyboard();
        },
@@ -265,7 +265,7 @@ TEST(KeyboardBios, LostKeysAreDroppedWithTheBiosBeep) {
     SCOPED_TRACE(c.name);
     TestPc pc;
     std::vector<Beep> changes;
-    pc.machine.Clock().onSpeakerChange = [&changes](TimeNs atNs, bool on, uint32_t hz) {
+    pc.machine.Timer().onSpeakerChange = [&changes](TimeNs atNs, bool on, uint32_t hz) {
       changes.push_back(Beep{on, hz, atNs});
     };
     c.type(pc);
@@ -342,8 +342,8 @@ TEST(KeyboardService, WaitJumpsVirtualTimeToAKeyFarAhead) {
     TimeNs keyRanAt = 0;
     pc.machine.ScheduleAt(keyAt, [&] {
       keyRanAt = pc.machine.NowNs();
-      pc.machine.Keys().KeyDown(ScanG);
-      pc.machine.Keys().KeyUp(ScanG);
+      pc.machine.Keyboard().KeyDown(ScanG);
+      pc.machine.Keyboard().KeyUp(ScanG);
     });
     pc::DisableInterrupts();
     const pc::Registers result = pc.IntAh(Keyboard::ServiceVector, function);
@@ -352,8 +352,8 @@ TEST(KeyboardService, WaitJumpsVirtualTimeToAKeyFarAhead) {
     EXPECT_GE(pc.machine.NowNs(), keyAt);
     EXPECT_LT(pc.machine.NowNs(), keyAt + NsPerMs);
     // The ticks ran on the way, one host pass each.
-    EXPECT_EQ(static_cast<uint64_t>(ticksSeen), pc.machine.Clock().TicksRaised());
-    EXPECT_EQ(pc.TickCount(), pc.machine.Clock().TicksRaised());
+    EXPECT_EQ(static_cast<uint64_t>(ticksSeen), pc.machine.Timer().TicksRaised());
+    EXPECT_EQ(pc.TickCount(), pc.machine.Timer().TicksRaised());
     EXPECT_GE(ticksSeen, 10922);
     EXPECT_FALSE(pc.machine.InterruptsEnabled()) << "the caller's flag comes back";
   }
@@ -362,7 +362,7 @@ TEST(KeyboardService, WaitJumpsVirtualTimeToAKeyFarAhead) {
 TEST(KeyboardService, WaitTakesAKeyAlreadyPendingWithoutWaiting) {
   TestPc pc;
   pc::DisableInterrupts();
-  pc.machine.Keys().KeyDown(ScanA);
+  pc.machine.Keyboard().KeyDown(ScanA);
   const TimeNs before = pc.machine.NowNs();
   EXPECT_EQ(pc.IntAh(Keyboard::ServiceVector, 0x00).ax, 0x1E61);
   EXPECT_LT(pc.machine.NowNs() - before, NsPerMs);

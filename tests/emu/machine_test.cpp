@@ -192,7 +192,7 @@ TEST(MachineCosts, EachSeamCallCostsItsEntryOfTheTable) {
 TEST(MachineInterrupts, KeyPressedWhileInterruptsAreOffIsTakenWhenTheyComeOn) {
   TestPc pc;
   pc::DisableInterrupts();
-  pc.machine.Keys().KeyDown(0x1E);  // a
+  pc.machine.Keyboard().KeyDown(0x1E);  // a
   // A program timing an axis: 20 ms of polls with interrupts off.
   for (int poll = 0; poll < 4000; ++poll) pc::PortIn(GamePortAddress);
   EXPECT_TRUE(pc.machine.Pic().Requested(IrqKeyboard));
@@ -228,7 +228,7 @@ TEST(MachineInterrupts, MissingEndOfInterruptBlocksLowerPriorityLines) {
   ASSERT_EQ(ticksWithoutEoi, 1);
   ASSERT_TRUE(pc.machine.Pic().InService(IrqTimer));
 
-  pc.machine.Keys().KeyDown(0x1E);
+  pc.machine.Keyboard().KeyDown(0x1E);
   pc.RunFor(Timer::TickDueNs(2));
   EXPECT_TRUE(pc.BufferedKeys().empty()) << "IRQ 1 passed an IRQ 0 in service";
   EXPECT_EQ(ticksWithoutEoi, 1) << "IRQ 0 was taken again while in service";
@@ -243,8 +243,8 @@ TEST(MachineInterrupts, MissingEndOfInterruptBlocksLowerPriorityLines) {
 
 TEST(MachineInterrupts, MaskedLineWaitsUntilUnmasked) {
   TestPc pc;
-  pc::PortOut(PicMaskPort, 0x02);   // keyboard masked
-  pc.machine.Keys().KeyDown(0x30);  // b
+  pc::PortOut(PicMaskPort, 0x02);       // keyboard masked
+  pc.machine.Keyboard().KeyDown(0x30);  // b
   pc.RunFor(5 * NsPerMs);
   EXPECT_TRUE(pc.BufferedKeys().empty());
   EXPECT_EQ(pc::PortIn(PicMaskPort), 0x02);

@@ -49,7 +49,7 @@ TEST(Timer, TickCountAndInt1CFollowVirtualTime) {
     const uint64_t expected = pc.machine.NowNs() * Timer::InputHz / (65536 * NsPerSecond);
     EXPECT_EQ(pc.TickCount(), expected);
     EXPECT_EQ(static_cast<uint64_t>(userTicks), expected);
-    EXPECT_EQ(pc.machine.Clock().TicksRaised(), expected);
+    EXPECT_EQ(pc.machine.Timer().TicksRaised(), expected);
   }
 }
 
@@ -138,10 +138,10 @@ struct ToneChange {
 TEST(Timer, SpeakerFollowsCounter2AndPortB) {
   TestPc pc;
   std::vector<ToneChange> log;
-  pc.machine.Clock().onSpeakerChange = [&](TimeNs atNs, bool on, uint32_t hz) {
+  pc.machine.Timer().onSpeakerChange = [&](TimeNs atNs, bool on, uint32_t hz) {
     log.push_back({atNs, on, hz});
   };
-  Timer& timer = pc.machine.Clock();
+  Timer& timer = pc.machine.Timer();
 
   struct Step {
     const char* name;

@@ -48,14 +48,14 @@ TEST(VideoChanges, TheCountMovesForANewPictureNotForTheSameOneWrittenAgain) {
     VideoBiosPc pc("vga");
     pc.Int10(c.mode);
     c.write(pc, 0);
-    const uint64_t written = pc.machine.Display().ChangeCount();
+    const uint64_t written = pc.machine.Video().ChangeCount();
     c.write(pc, 0);
-    EXPECT_EQ(pc.machine.Display().ChangeCount(), written) << "the same again";
+    EXPECT_EQ(pc.machine.Video().ChangeCount(), written) << "the same again";
     c.write(pc, 1);
     if (c.shows) {
-      EXPECT_GT(pc.machine.Display().ChangeCount(), written) << "something new";
+      EXPECT_GT(pc.machine.Video().ChangeCount(), written) << "something new";
     } else {
-      EXPECT_EQ(pc.machine.Display().ChangeCount(), written) << "nothing shown";
+      EXPECT_EQ(pc.machine.Video().ChangeCount(), written) << "nothing shown";
     }
   }
 }

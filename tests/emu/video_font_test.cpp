@@ -116,7 +116,7 @@ TEST(VideoFontData, GraphicsTextAndRomFontsShowThePackagesGlyphs) {
       for (int line = 0; line < h; ++line) {
         uint8_t drawn = 0;
         for (int dot = 0; dot < 8; ++dot) {
-          if (pc.machine.Display().Pixel(column * 8 + dot, row * h + line) != 0) {
+          if (pc.machine.Video().Pixel(column * 8 + dot, row * h + line) != 0) {
             drawn = static_cast<uint8_t>(drawn | (0x80 >> dot));
           }
         }
@@ -164,7 +164,7 @@ TEST(VideoFontData, EveryCharacterDrawnReadsBackInEachCellHeight) {
     pc::Registers set{};
     set.ax = c.mode;
     machine.CallVector(VideoVector, set);
-    const Font& font = machine.Display().CellFont();
+    const Font& font = machine.Video().CellFont();
     for (int character = 0; character <= 0xFF; ++character) {
       SCOPED_TRACE(character);
       pc::Registers write{};

@@ -18,7 +18,7 @@ class VideoPc : public testing_support::VideoBiosPc {
  public:
   VideoPc(const char* name, uint8_t mode) : VideoBiosPc(name) {
     Int10(mode);
-    EXPECT_EQ(machine.Display().Mode().number, mode) << name;
+    EXPECT_EQ(machine.Video().Mode().number, mode) << name;
   }
 
   void Draw(int row, int column, uint8_t character, uint8_t colour) {
@@ -35,8 +35,8 @@ class VideoPc : public testing_support::VideoBiosPc {
   uint8_t GetPixel(int x, int y) {
     return pc::LowByte(Int10(0x0D00, 0, static_cast<uint16_t>(x), static_cast<uint16_t>(y)).ax);
   }
-  const VideoMode& Mode() const { return machine.Display().Mode(); }
-  uint8_t Pixel(int x, int y) const { return machine.Display().Pixel(x, y); }
+  const VideoMode& Mode() const { return machine.Video().Mode(); }
+  uint8_t Pixel(int x, int y) const { return machine.Video().Pixel(x, y); }
 };
 
 struct ModeCase {
@@ -117,7 +117,7 @@ void ExpectCell(const VideoPc& pc, int row, int column, uint8_t character, uint8
                 uint8_t plain, uint8_t paint) {
   const int w = pc.Mode().cellWidth;
   const int h = pc.Mode().cellHeight;
-  const Font& font = pc.machine.Display().CellFont();
+  const Font& font = pc.machine.Video().CellFont();
   ASSERT_EQ(font.height, h);
   for (int y = row * h; y < (row + 2) * h && y < pc.Mode().height; ++y) {
     for (int x = column * w; x < (column + 2) * w && x < pc.Mode().width; ++x) {
@@ -145,7 +145,7 @@ TEST(VideoGraphicsCharacters, WriteDrawsTheWholeCellOrXorsTheGlyph) {
       pc.Draw(2, 3, 'A', 0x07);
       // The glyph in the colour, the rest of the cell 0, nothing else touched.
       ExpectCell(pc, 2, 3, 'A', 0x07 & c.mask, 0, paint);
-      EXPECT_EQ(pc.machine.Display().CursorColumn(), 3);
+      EXPECT_EQ(pc.machine.Video().CursorColumn(), 3);
     }
     {
       SCOPED_TRACE("xor");
@@ -208,11 +208,11 @@ TEST(VideoGraphicsCharacters, ADrawnCellCountsOneChangePerPixelItChanged) {
       Paint(pc, cell[0], cell[1], 0x01);
       for (const Draw& draw : draws) {
         SCOPED_TRACE(draw.what);
-        const std::vector<uint8_t> before = pc.machine.Display().Pixels();
-        const uint64_t count = pc.machine.Display().ChangeCount();
+        const std::vector<uint8_t> before = pc.machine.Video().Pixels();
+        const uint64_t count = pc.machine.Video().ChangeCount();
         pc.Draw(cell[0], cell[1], draw.character, draw.colour);
-        EXPECT_EQ(pc.machine.Display().ChangeCount() - count,
-                  static_cast<uint64_t>(PixelsThatDiffer(before, pc.machine.Display().Pixels())));
+        EXPECT_EQ(pc.machine.Video().ChangeCount() - count,
+                  static_cast<uint64_t>(PixelsThatDiffer(before, pc.machine.Video().Pixels())));
       }
     }
   }
@@ -293,7 +293,7 @@ TEST(VideoGraphicsCharacters, ReadMatchesTheFontWhateverTheColours) {
     const int h = pc.Mode().cellHeight;
     const int x0 = c.column * w;
     const int y0 = c.row * h;
-    const Video& video = pc.machine.Display();
+    const Video& video = pc.machine.Video();
 
     // A blank cell is the glyph of code 0.
     EXPECT_EQ(pc.ReadCharacter(c.row, c.column), 0x00);
@@ -332,7 +332,7 @@ TEST(VideoGraphicsTeletype, DrawsInTheColourOfBlAndScrollsWithColour0) {
   pc.Int10(0x0E48, 0x000E);
   EXPECT_EQ(pc.Int10(0x0300).dx, 0x0001);
   EXPECT_EQ(pc.ReadCharacter(0, 0), 'H');
-  EXPECT_EQ(pc.machine.Display().ReadGraphicsCell(0, 0).colour, 0x0E);
+  EXPECT_EQ(pc.machine.Video().ReadGraphicsCell(0, 0).colour, 0x0E);
 
   // On the last of the 30 rows a line feed moves every pixel up one cell.
   pc.Draw(29, 0, 'Y', 0x09);

@@ -83,7 +83,7 @@ TEST(VideoModes, EachMachineSetsItsModesAndRefusesTheRest) {
       pc.Int10(mode);
 
       const bool sets = std::find(c.sets.begin(), c.sets.end(), mode) != c.sets.end();
-      const Video& video = pc.machine.Display();
+      const Video& video = pc.machine.Video();
       if (sets || c.otherwiseMode7) {
         const uint8_t expected = sets ? mode : 7;
         EXPECT_EQ(pc.CurrentMode(), expected);
@@ -138,7 +138,7 @@ TEST(VideoModes, GraphicsModesHaveTheirSizeCellsAndColours) {
     SCOPED_TRACE(std::string(c.machine) + " mode " + std::to_string(c.mode));
     VideoPc pc(c.machine);
     pc.Int10(c.mode);
-    const VideoMode& mode = pc.machine.Display().Mode();
+    const VideoMode& mode = pc.machine.Video().Mode();
     ASSERT_EQ(mode.number, c.mode);
     EXPECT_TRUE(mode.graphics);
     EXPECT_EQ(mode.width, c.width);
@@ -158,7 +158,7 @@ TEST(VideoModes, GraphicsModesHaveTheirSizeCellsAndColours) {
     pc.Int10(0x0C01, 0, right, c.height);
     EXPECT_EQ(pc::LowByte(pc.Int10(0x0D00, 0, c.width, bottom).ax), 0);
     EXPECT_EQ(pc::LowByte(pc.Int10(0x0D00, 0, right, c.height).ax), 0);
-    EXPECT_EQ(pc.machine.Display().Pixel(0, bottom), 0);
+    EXPECT_EQ(pc.machine.Video().Pixel(0, bottom), 0);
 
     // The last character cell of the grid takes a character that reads back.
     pc.Int10(0x0200, 0, 0, pc::MakeWord(static_cast<uint8_t>(c.rows - 1), c.columns - 1));
@@ -187,10 +187,10 @@ TEST(VideoModes, TextModesHaveTheAdaptersCellHeightAndCursorShape) {
     pc.Int10(0x0100, 0, 0x200F);
     pc.Int10(c.mode);
     ASSERT_EQ(pc.CurrentMode(), c.mode);
-    EXPECT_FALSE(pc.machine.Display().Mode().graphics);
-    EXPECT_EQ(pc.machine.Display().Mode().cellHeight, c.cellHeight);
+    EXPECT_FALSE(pc.machine.Video().Mode().graphics);
+    EXPECT_EQ(pc.machine.Video().Mode().cellHeight, c.cellHeight);
     EXPECT_EQ(pc.Int10(0x0300).cx, c.cursorShape);
-    EXPECT_TRUE(pc.machine.Display().CursorVisible());
+    EXPECT_TRUE(pc.machine.Video().CursorVisible());
   }
 }
 
@@ -207,12 +207,12 @@ TEST(VideoModes, KeepMemoryBitKeepsTheScreenWhereTheBiosKnowsIt) {
     pc.Int10(0x0200, 0, 0, 0x0203);
     pc.Int10(0x094B, 0x0070, 1);
     pc.Int10(static_cast<uint16_t>(0x80 | c.mode));
-    EXPECT_EQ(pc.machine.Display().TextCharacter(2, 3), c.kept ? 'K' : ' ');
+    EXPECT_EQ(pc.machine.Video().TextCharacter(2, 3), c.kept ? 'K' : ' ');
     // EGA and VGA report the bit with the mode until the next mode set.
     EXPECT_EQ(pc.CurrentMode(), c.kept ? 0x80 | c.mode : c.mode);
     pc.Int10(c.mode);
     EXPECT_EQ(pc.CurrentMode(), c.mode);
-    EXPECT_EQ(pc.machine.Display().TextCharacter(2, 3), ' ');
+    EXPECT_EQ(pc.machine.Video().TextCharacter(2, 3), ' ');
   }
 }
 
@@ -221,9 +221,9 @@ TEST(VideoModes, GraphicsKeepMemoryKeepsThePixelsOfTheSameScreenSize) {
   pc.Int10(0x0012);
   pc.Int10(0x0C05, 0, 100, 100);
   pc.Int10(0x0092);
-  EXPECT_EQ(pc.machine.Display().Pixel(100, 100), 5);
+  EXPECT_EQ(pc.machine.Video().Pixel(100, 100), 5);
   pc.Int10(0x0012);
-  EXPECT_EQ(pc.machine.Display().Pixel(100, 100), 0);
+  EXPECT_EQ(pc.machine.Video().Pixel(100, 100), 0);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ class VideoPc : public testing_support::VideoBiosPc {
     const uint16_t dx = Int10(0x0300).dx;
     return {pc::HighByte(dx), pc::LowByte(dx)};
   }
-  uint8_t Char(int row, int column) const { return machine.Display().TextCharacter(row, column); }
-  uint8_t Attr(int row, int column) const { return machine.Display().TextAttribute(row, column); }
+  uint8_t Char(int row, int column) const { return machine.Video().TextCharacter(row, column); }
+  uint8_t Attr(int row, int column) const { return machine.Video().TextAttribute(row, column); }
 };
 
 TEST(VideoTeletype, ControlCharactersMoveTheCursorAndWriteNothing) {
@@ -68,7 +68,7 @@ TEST(VideoTeletype, BellSoundsTheSpeakerForAWhileAndStopsIt) {
   VideoPc pc;
   std::vector<std::pair<bool, uint32_t>> changes;
   std::vector<TimeNs> times;
-  pc.machine.Clock().onSpeakerChange = [&](TimeNs at, bool on, uint32_t hz) {
+  pc.machine.Timer().onSpeakerChange = [&](TimeNs at, bool on, uint32_t hz) {
     changes.emplace_back(on, hz);
     times.push_back(at);
   };
@@ -79,7 +79,7 @@ TEST(VideoTeletype, BellSoundsTheSpeakerForAWhileAndStopsIt) {
   EXPECT_LT(changes[0].second, 2000u);
   EXPECT_FALSE(changes[1].first);
   EXPECT_GE(times[1] - times[0], 100 * NsPerMs);
-  EXPECT_FALSE(pc.machine.Clock().SpeakerOn());
+  EXPECT_FALSE(pc.machine.Timer().SpeakerOn());
 }
 
 TEST(VideoTeletype, TheBottomRowScrollsTheScreenUpWithTheAttributeUnderTheCursor) {
@@ -216,18 +216,18 @@ TEST(VideoCursor, PositionPerPageAndShapeWithItsHiddenBit) {
   pc.Int10(0x0200, 0x0100, 0, 0x0506);
   EXPECT_EQ(pc.Int10(0x0300, 0x0000).dx, 0x0C28);
   EXPECT_EQ(pc.Int10(0x0300, 0x0100).dx, 0x0506);
-  EXPECT_EQ(pc.machine.Display().CursorRow(), 12);
-  EXPECT_EQ(pc.machine.Display().CursorColumn(), 40);
+  EXPECT_EQ(pc.machine.Video().CursorRow(), 12);
+  EXPECT_EQ(pc.machine.Video().CursorColumn(), 40);
 
   EXPECT_EQ(pc.Int10(0x0300).cx, 0x0607);
-  EXPECT_TRUE(pc.machine.Display().CursorVisible());
+  EXPECT_TRUE(pc.machine.Video().CursorVisible());
   pc.Int10(0x0100, 0, 0x2607);
   EXPECT_EQ(pc.Int10(0x0300).cx, 0x2607);
-  EXPECT_FALSE(pc.machine.Display().CursorVisible());
+  EXPECT_FALSE(pc.machine.Video().CursorVisible());
   pc.Int10(0x0100, 0, 0x000D);
-  EXPECT_TRUE(pc.machine.Display().CursorVisible());
-  EXPECT_EQ(pc.machine.Display().CursorStartLine(), 0);
-  EXPECT_EQ(pc.machine.Display().CursorEndLine(), 13);
+  EXPECT_TRUE(pc.machine.Video().CursorVisible());
+  EXPECT_EQ(pc.machine.Video().CursorStartLine(), 0);
+  EXPECT_EQ(pc.machine.Video().CursorEndLine(), 13);
 }
 
 TEST(VideoFont, FontInformationOnEgaClassBiosesPointsAtTheRomFonts) {

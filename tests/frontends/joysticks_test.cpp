@@ -50,7 +50,7 @@ TEST(StickDriver, HostSticksMoveThePortAndEmptySlotsAreLeftToTheMouseCentredOrUn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     emu::Machine machine(*emu::FindMachineModel("vga"));
-    emu::GamePort& port = machine.Port();
+    emu::GamePort& port = machine.GamePort();
     // Somewhere else first, so that every stick has to move.
     for (const emu::Stick stick : {emu::Stick::A, emu::Stick::B}) {
       port.SetAxisFraction(stick, 0, 0.9);
@@ -118,7 +118,7 @@ TEST(StickDriver, AFourAxisStickDrivesJoystickBWhileNoneIsMeantForIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     emu::Machine machine(*emu::FindMachineModel("vga"));
-    emu::GamePort& port = machine.Port();
+    emu::GamePort& port = machine.GamePort();
     StickDriver driver(std::make_unique<FixedSticks>(c.readings, false), c.centredB);
     driver.Update(port, 0);
     ASSERT_EQ(port.Plugged(emu::Stick::B), c.pluggedB);
@@ -157,7 +157,7 @@ TEST(ButtonPresses, HoldAPressUntilTheProgramHasReadItAndAMomentHasPassed) {
       {"let go once seen", 3 * Shortest + 6, false, false, false},
   };
   emu::Machine machine(*emu::FindMachineModel("vga"));
-  emu::GamePort& port = machine.Port();
+  emu::GamePort& port = machine.GamePort();
   ButtonPresses presses;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -172,7 +172,7 @@ TEST(ButtonPresses, HoldAPressUntilTheProgramHasReadItAndAMomentHasPassed) {
 // when a front end shows the run.
 TEST(StickDriver, NoHostSticksLeaveThePortAlone) {
   emu::Machine machine(*emu::FindMachineModel("vga"));
-  emu::GamePort& port = machine.Port();
+  emu::GamePort& port = machine.GamePort();
   port.SetPlugged(emu::Stick::A, true);
   port.SetPlugged(emu::Stick::B, false);
   port.SetAxisFraction(emu::Stick::A, 0, 0.25);

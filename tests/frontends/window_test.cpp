@@ -74,9 +74,9 @@ class WindowTest : public ::testing::Test {
   }
 
   // Runs a program in a window, paced, with steps at virtual milliseconds.
-  host::RunOutcome RunInWindow(const char* programName, host::ProgramEntry entry,
-                               std::vector<std::pair<int, Step>> steps, int limitMs = 10000,
-                               bool mute = false) {
+  emu::ProgramEnd RunInWindow(const char* programName, host::ProgramEntry entry,
+                              std::vector<std::pair<int, Step>> steps, int limitMs = 10000,
+                              bool mute = false) {
     emu::Machine machine(*emu::FindMachineModel("vga"));
     EXPECT_TRUE(host::PrepareStartScreen(machine, 3, 0x07, programName));
     std::string error;
@@ -92,7 +92,7 @@ class WindowTest : public ::testing::Test {
       machine.ScheduleAt(ms * emu::NsPerMs,
                          [&machine, &window, step = std::move(step)] { step(machine, *window); });
     }
-    const host::RunOutcome outcome = host::RunEntry(machine, entry, limitMs * emu::NsPerMs);
+    const emu::ProgramEnd outcome = host::RunEntry(machine, entry, limitMs * emu::NsPerMs);
     window->Finish(machine);
     EXPECT_EQ(warning, "");
     return outcome;
@@ -215,10 +215,10 @@ TEST_F(WindowTest, ShowsTextScreensAsTheirScreenshotsWithTheCursorInItsPhase) {
   auto look = [](Look& into) {
     return [&into](emu::Machine& machine, host::FrontEnd&) {
       EXPECT_TRUE(ReadWindowPixels(into.window)) << SDL_GetError();
-      into.screenshot = host::RenderScreen(machine.Display());
+      into.screenshot = host::RenderScreen(machine.Video());
     };
   };
-  const host::RunOutcome outcome =
+  const emu::ProgramEnd outcome =
       RunInWindow("typist", TextProgramMain,
                   {{IntroCursorOffMs, look(looks[0])},
                    {IntroCursorOnMs, look(looks[1])},
@@ -312,7 +312,7 @@ TEST_F(WindowTest, AKeyHeldUntilItRepeatsTypesAgainAndGoesUpWithItsRelease) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     uint8_t shiftFlags = 0xFF;
-    const host::RunOutcome outcome =
+    const emu::ProgramEnd outcome =
         RunInWindow("typist", ReadToEscMain,
                     {{300,
                       [&c](emu::Machine&, host::FrontEnd&) {
@@ -352,7 +352,7 @@ constexpr int64_t OneShotNs(int value) {
 constexpr int StickARowNumber = 2;
 constexpr int StickBRowNumber = 11;
 std::vector<int> StickRow(const emu::Machine& machine, int row) {
-  const emu::Video& video = machine.Display();
+  const emu::Video& video = machine.Video();
   std::string text;
   for (int column = 0; column < video.Mode().columns; ++column) {
     text += static_cast<char>(video.ReadGraphicsCell(row, column).character);
@@ -391,34 +391,35 @@ TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut
   std::array<int64_t, 2> movedNs{};
   host::Frame pixels;
   host::IndexedImage image;
-  const host::RunOutcome outcome = RunInWindow(
+  const emu::ProgramEnd outcome = RunInWindow(
       "stickmon", StickmonMain,
       {{300, [&](emu::Machine& machine, host::FrontEnd&) { idle = StickARow(machine); }},
        {400, [&](emu::Machine&, host::FrontEnd&) { setStick(-32768, 32767, false, false); }},
        {800,
         [&](emu::Machine& machine, host::FrontEnd&) {
           moved = StickARow(machine);
-          movedNs = {machine.Port().RunningDurationNs(0), machine.Port().RunningDurationNs(1)};
+          movedNs = {machine.GamePort().RunningDurationNs(0),
+                     machine.GamePort().RunningDurationNs(1)};
           setStick(-32768, 32767, true, true);
         }},
        {1200,
         [&](emu::Machine& machine, host::FrontEnd&) {
           pressed = StickARow(machine);
-          image = host::RenderScreen(machine.Display());
+          image = host::RenderScreen(machine.Video());
           EXPECT_TRUE(ReadWindowPixels(pixels)) << SDL_GetError();
           SDL_JoystickClose(stick);
           SDL_JoystickDetachVirtual(device);
         }},
        {1500,
         [&](emu::Machine& machine, host::FrontEnd&) {
-          pluggedWhileOut = machine.Port().Plugged(emu::Stick::A);
+          pluggedWhileOut = machine.GamePort().Plugged(emu::Stick::A);
           plugIn();
           setStick(0, 0, false, false);
         }},
        {1900,
         [&](emu::Machine& machine, host::FrontEnd&) {
-          pluggedAgain = machine.Port().Plugged(emu::Stick::A);
-          centreNs = machine.Port().RunningDurationNs(0);
+          pluggedAgain = machine.GamePort().Plugged(emu::Stick::A);
+          centreNs = machine.GamePort().RunningDurationNs(0);
           back = StickARow(machine);
         }},
        {2000, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }}});
@@ -467,7 +468,7 @@ TEST_F(WindowTest, AFourAxisVirtualJoystickDrivesBothSticksInStickmon) {
   set({0, 0, 0, 0}, {false, false, false, false});
   std::vector<int> idleA, idleB, movedA, movedB;
   std::array<int64_t, 4> movedNs{};
-  const host::RunOutcome outcome =
+  const emu::ProgramEnd outcome =
       RunInWindow("stickmon", StickmonMain,
                   {{300,
                     [&](emu::Machine& machine, host::FrontEnd&) {
@@ -480,7 +481,7 @@ TEST_F(WindowTest, AFourAxisVirtualJoystickDrivesBothSticksInStickmon) {
                       movedA = StickRow(machine, StickARowNumber);
                       movedB = StickRow(machine, StickBRowNumber);
                       for (int line = 0; line < 4; ++line)
-                        movedNs[line] = machine.Port().RunningDurationNs(line);
+                        movedNs[line] = machine.GamePort().RunningDurationNs(line);
                     }},
                    {800, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }}});
   SDL_JoystickClose(stick);
@@ -535,11 +536,11 @@ TEST_F(WindowTest, AClickOfAVirtualJoystickShowsInStickmon) {
         {ms, [&](emu::Machine& machine, host::FrontEnd&) { after.push_back(StickARow(machine)); }});
   }
   steps.push_back({ClickMs + LookMs + 1, [&](emu::Machine& machine, host::FrontEnd&) {
-                     upAgain = !machine.Port().ButtonDown(emu::Stick::A, 0);
+                     upAgain = !machine.GamePort().ButtonDown(emu::Stick::A, 0);
                    }});
   steps.push_back(
       {ClickMs + LookMs + 100, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }});
-  const host::RunOutcome outcome = RunInWindow("stickmon", StickmonMain, steps);
+  const emu::ProgramEnd outcome = RunInWindow("stickmon", StickmonMain, steps);
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(device);
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);

@@ -17,7 +17,7 @@ constexpr emu::TimeNs PollNs = emu::PortReadCostNs;
 class GamePortTest : public ::testing::Test {
  protected:
   void SetPolls(emu::Stick stick, int axis, uint32_t polls) {
-    machine_.Port().SetAxisPolls(stick, axis, polls, PollNs);
+    machine_.GamePort().SetAxisPolls(stick, axis, polls, PollNs);
   }
   void Read(int16_t& ax, int16_t& ay, int16_t& bx, int16_t& by) {
     pc_.Call([&] { ReadSticks(ax, ay, bx, by); });
@@ -51,7 +51,7 @@ TEST_F(GamePortTest, CountsPollsUpToTheReadThatFindsTheLineLow) {
 }
 
 TEST_F(GamePortTest, ALineThatNeverDropsTimesOutAtMinusOne) {
-  machine_.Port().SetPlugged(emu::Stick::B, false);
+  machine_.GamePort().SetPlugged(emu::Stick::B, false);
   SetPolls(emu::Stick::A, 0, 70000);
   SetPolls(emu::Stick::A, 1, 20);
   int16_t ax = 0, ay = 0, bx = 0, by = 0;
@@ -65,7 +65,7 @@ TEST_F(GamePortTest, ALineThatNeverDropsTimesOutAtMinusOne) {
 TEST_F(GamePortTest, WaitForIdleRunsOutThenFiresAndTimesAnyway) {
   // Nothing answers: every read is 0xFF.  Each axis waits its full 65535
   // polls, makes its firing write all the same, and times out.
-  machine_.Port().SetPortState(emu::PortState::Absent);
+  machine_.GamePort().SetPortState(emu::PortState::Absent);
   SetPolls(emu::Stick::A, 0, 10);
   const emu::TimeNs startNs = machine_.NowNs();
   int16_t ax = 0, ay = 0, bx = 0, by = 0;
@@ -76,7 +76,7 @@ TEST_F(GamePortTest, WaitForIdleRunsOutThenFiresAndTimesAnyway) {
   EXPECT_EQ(bx, -1);
   EXPECT_EQ(by, -1);
   // The firing write took the stick's position although nothing answered.
-  EXPECT_EQ(machine_.Port().RunningDurationNs(0), 10 * PollNs - PollNs / 2);
+  EXPECT_EQ(machine_.GamePort().RunningDurationNs(0), 10 * PollNs - PollNs / 2);
   const emu::TimeNs loopsNs = 4 * 2 * 65535 * PollNs;
   EXPECT_GE(elapsedNs, loopsNs);
   EXPECT_LT(elapsedNs, loopsNs + 100 * emu::NsPerMs);
@@ -136,17 +136,17 @@ TEST_F(GamePortTest, ButtonsReadTheirOwnLinesActiveLow) {
                         {true, true, false, false},
                         {false, false, true, true}};
   for (const Case& c : cases) {
-    machine_.Port().SetButton(emu::Stick::A, 0, c.a1);
-    machine_.Port().SetButton(emu::Stick::A, 1, c.a2);
-    machine_.Port().SetButton(emu::Stick::B, 0, c.b1);
-    machine_.Port().SetButton(emu::Stick::B, 1, c.b2);
+    machine_.GamePort().SetButton(emu::Stick::A, 0, c.a1);
+    machine_.GamePort().SetButton(emu::Stick::A, 1, c.a2);
+    machine_.GamePort().SetButton(emu::Stick::B, 0, c.b1);
+    machine_.GamePort().SetButton(emu::Stick::B, 1, c.b2);
     EXPECT_EQ(pc_.Call(Button1Down), c.a1);
     EXPECT_EQ(pc_.Call(Button2Down), c.a2);
   }
-  machine_.Port().SetPortState(emu::PortState::Absent);
+  machine_.GamePort().SetPortState(emu::PortState::Absent);
   EXPECT_FALSE(pc_.Call(Button1Down));
   EXPECT_FALSE(pc_.Call(Button2Down));
-  machine_.Port().SetPortState(emu::PortState::Zeros);
+  machine_.GamePort().SetPortState(emu::PortState::Zeros);
   EXPECT_TRUE(pc_.Call(Button1Down));
   EXPECT_TRUE(pc_.Call(Button2Down));
 }

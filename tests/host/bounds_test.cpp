@@ -38,13 +38,13 @@ TEST(Bounds, TheTerminalViewIsNoLargerThanThePicture) {
     ASSERT_TRUE(PrepareStartScreen(machine, c.mode, 0x1F, "bounds"));
     TermView fitting;
     ViewFollow follow;
-    BuildView(machine.Display(), c.fitting, "host", follow, fitting);
+    BuildView(machine.Video(), c.fitting, "host", follow, fitting);
     for (const TerminalSize claimed : {TerminalSize{5000, 5000}, TerminalSize{65535, 65535},
                                        TerminalSize{c.fitting.columns + 1, 65535}}) {
       const int status = RunUnderMemoryLimit([&] {
         TermView view;
         ViewFollow sameFollow;
-        BuildView(machine.Display(), claimed, "host", sameFollow, view);
+        BuildView(machine.Video(), claimed, "host", sameFollow, view);
         if (view.columns != fitting.columns || view.rows != fitting.rows) return 1;
         return view.cells == fitting.cells ? 0 : 2;
       });

@@ -111,7 +111,7 @@ TEST(Dump, WhileTheProgramRunsItHasNotEnded) {
   emu::Machine& machine = pc.machine;
   std::string during;
   machine.ScheduleAt(5 * emu::NsPerMs, [&] { during = ScreenDump(machine, "dumptest"); });
-  const RunOutcome outcome = pc.Run(SpinForever, 10 * emu::NsPerMs);
+  const emu::ProgramEnd outcome = pc.Run(SpinForever, 10 * emu::NsPerMs);
   EXPECT_EQ(outcome.stopped, emu::StopReason::TimedOut);
 
   const Json dump = Json::parse(during);

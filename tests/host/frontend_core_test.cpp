@@ -118,7 +118,7 @@ TEST(FrontEndCore, TheToneIsMutedByTheOptionAndByTheHostKey) {
     SCOPED_TRACE(c.name);
     emu::Machine machine(*emu::FindMachineModel("vga"));
     SoundTheSpeaker(machine);
-    ASSERT_TRUE(machine.Clock().SpeakerOn());
+    ASSERT_TRUE(machine.Timer().SpeakerOn());
     Core core = MakeCore(c.inputs, c.muted);
     for (size_t i = 0; i < c.inputs.size(); ++i) core.frontEnd->Sync(machine);
     EXPECT_EQ(core.sound->sounding, c.sounding);
@@ -166,7 +166,7 @@ TEST(FrontEndCore, AWaitShowsAFrameHeldBackAndEndsWhenAHostKeysButtonGoesUp) {
   // Ctrl+] 1 holds joystick A's button for a moment: its release is input
   // that falls due by itself, long before the wait's end.
   core.frontEnd->Sync(machine);
-  ASSERT_TRUE(machine.Port().ButtonDown(emu::Stick::A, 0));
+  ASSERT_TRUE(machine.GamePort().ButtonDown(emu::Stick::A, 0));
   const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
   EXPECT_TRUE(core.frontEnd->WaitForInput(until));
   EXPECT_LT(Clock::now(), until);

@@ -102,7 +102,7 @@ TEST(Pacing, StepsComeAFrameApartAtWholeMillisecondsAndInputIsTakenAsItComes) {
     frontEnd.inputAfter = Clock::now() + std::chrono::milliseconds(100);
     SchedulePacing(machine, pacer, &frontEnd);
     const Clock::time_point wallStart = Clock::now();
-    const RunOutcome outcome = RunEntry(machine, program.entry, startNs + RunNs);
+    const emu::ProgramEnd outcome = RunEntry(machine, program.entry, startNs + RunNs);
     const auto wall = Clock::now() - wallStart;
     EXPECT_EQ(outcome.stopped, emu::StopReason::TimedOut);
 

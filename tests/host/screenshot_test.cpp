@@ -181,7 +181,7 @@ TEST(Screenshot, GraphicsModeAtNativeResolution) {
   EXPECT_EQ(At(decoded, 100, 50), 12);
   EXPECT_EQ(At(decoded, 639, 479), 15);
   EXPECT_EQ(At(decoded, 101, 50), 0);
-  const emu::Rgb twelve = machine.Display().PaletteColour(12);
+  const emu::Rgb twelve = machine.Video().PaletteColour(12);
   EXPECT_EQ(decoded.palette[12].red, twelve.r);
   EXPECT_EQ(decoded.palette[12].green, twelve.g);
   EXPECT_EQ(decoded.palette[12].blue, twelve.b);
@@ -192,10 +192,10 @@ TEST(Screenshot, TextModeDrawnWithTheFontInTheAttributesColours) {
   harness::ProgramPc pc("shot", "vga", 3, 0x1E);
   ASSERT_TRUE(pc.prepared);
   const emu::Machine& machine = pc.machine;
-  const emu::VideoMode& mode = machine.Display().Mode();
+  const emu::VideoMode& mode = machine.Video().Mode();
   std::string png;
   std::string error;
-  ASSERT_TRUE(EncodePng(RenderScreen(machine.Display()), png, error)) << error;
+  ASSERT_TRUE(EncodePng(RenderScreen(machine.Video()), png, error)) << error;
   DecodedPng decoded;
   ASSERT_TRUE(DecodePng(png, decoded));
   EXPECT_EQ(decoded.colourType, PNG_COLOR_TYPE_PALETTE);
@@ -204,7 +204,7 @@ TEST(Screenshot, TextModeDrawnWithTheFontInTheAttributesColours) {
 
   // Cell (0, 0) holds the prompt's C: the font's pixels in yellow (0x0E) on
   // blue (0x01); a blank cell is all blue.
-  const emu::Font& font = machine.Display().CellFont();
+  const emu::Font& font = machine.Video().CellFont();
   int glyphPixels = 0;
   for (int line = 0; line < mode.cellHeight; ++line) {
     for (int dot = 0; dot < 8; ++dot) {

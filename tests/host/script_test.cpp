@@ -174,7 +174,7 @@ TEST(Script, InputsReachTheGamePortAtTheirTimes) {
       << error;
   emu::Machine machine(*emu::FindMachineModel("vga"));
   ScheduleScript(machine, script, machine.NowNs(), [](const WriteAction&) {});
-  const RunOutcome outcome = RunEntry(machine, SampleTheGamePort, emu::NeverNs);
+  const emu::ProgramEnd outcome = RunEntry(machine, SampleTheGamePort, emu::NeverNs);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(PollsAt15Ms, 321);
   // Buttons read high while up; B's lines stay high once unplugged.

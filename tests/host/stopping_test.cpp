@@ -55,7 +55,7 @@ TEST(Stopping, ARunStopsAtItsTimeOutAndAtTheQuitKeyWhateverTheProgramDoes) {
       if (reason == emu::StopReason::HostQuit) {
         machine.ScheduleAt(QuitNs, [&machine] { machine.RequestStop(emu::StopReason::HostQuit); });
       }
-      const RunOutcome outcome = RunEntry(machine, program.entry, TimeOutNs);
+      const emu::ProgramEnd outcome = RunEntry(machine, program.entry, TimeOutNs);
       EXPECT_FALSE(outcome.exitCode);
       EXPECT_EQ(outcome.stopped, reason);
       const emu::TimeNs expectedNs = reason == emu::StopReason::TimedOut ? TimeOutNs : QuitNs;

@@ -75,7 +75,7 @@ TEST(TextPicture, MonochromeAttributesInTheScreenshotAndBothBlinkPhasesOfTheWind
     pc.PlaceCursor(Row, Column);
     pc.Int10(0x0958, c.attribute, 1);  // 'X'
     pc.Int10(0x0100, 0x0000, 0x2000);  // cursor off
-    const emu::Video& video = pc.machine.Display();
+    const emu::Video& video = pc.machine.Video();
     const emu::VideoMode& mode = video.Mode();
     ASSERT_EQ(mode.cellWidth, 9);
     const IndexedImage shot = RenderScreen(video);
@@ -131,16 +131,16 @@ TEST(TextPicture, CellsAreNineDotsInModeSevenAndOnAVgaEightElsewhere) {
     pc.PlaceCursor(2, 1);
     pc.Int10(pc::MakeWord(0x09, Underscore), 0x07, 1);
     pc.Int10(0x0100, 0x0000, 0x2000);
-    const IndexedImage shot = RenderScreen(pc.machine.Display());
+    const IndexedImage shot = RenderScreen(pc.machine.Video());
     EXPECT_EQ(shot.width, c.width);
     EXPECT_EQ(shot.height, c.height);
     // The window draws the same picture.
     Frame frame;
-    DrawFrame(pc.machine.Display(), BlinkPhase{}, frame);
+    DrawFrame(pc.machine.Video(), BlinkPhase{}, frame);
     EXPECT_EQ(frame.width, c.width);
     EXPECT_EQ(frame.height, c.height);
-    const emu::VideoMode& mode = pc.machine.Display().Mode();
-    const emu::Font& font = pc.machine.Display().CellFont();
+    const emu::VideoMode& mode = pc.machine.Video().Mode();
+    const emu::Font& font = pc.machine.Video().CellFont();
     const int cellWidth = c.width / mode.columns;
     for (const uint8_t character : {HorizontalLine, Underscore}) {
       const int left = (character == HorizontalLine ? 0 : 1) * cellWidth;
@@ -190,8 +190,8 @@ TEST(TextPicture, MonochromeMonitorsShowGreysAndTheAnalogOneSumsTheColours) {
                  std::to_string(c.index));
     VideoBiosPc pc(c.machine);
     pc.Int10(c.mode);
-    ASSERT_EQ(pc.machine.Display().Mode().number, c.mode);
-    const IndexedImage shot = RenderScreen(pc.machine.Display());
+    ASSERT_EQ(pc.machine.Video().Mode().number, c.mode);
+    const IndexedImage shot = RenderScreen(pc.machine.Video());
     ASSERT_GT(shot.palette.size(), c.index);
     for (const emu::Rgb colour : shot.palette) {
       EXPECT_TRUE(colour.r == colour.g && colour.g == colour.b) << "not a grey";

@@ -17,7 +17,7 @@ class SeamProgram : public testing::Test {
     pc_ = std::make_unique<harness::ProgramPc>("test", machineName, mode);
     ASSERT_TRUE(pc_->prepared);
   }
-  host::RunOutcome Run(host::ProgramEntry entry) { return pc_->Run(entry, 60 * emu::NsPerSecond); }
+  emu::ProgramEnd Run(host::ProgramEntry entry) { return pc_->Run(entry, 60 * emu::NsPerSecond); }
   // Script lines, at virtual times after the start.
   void Schedule(std::string_view script) { pc_->Schedule(script); }
   // 0-based, as the BIOS counts.
@@ -34,7 +34,7 @@ TEST_F(SeamProgram, LabelsAndScrolledWindow) {
     SCOPED_TRACE(name);
     Start(name, emu::FindMachineModel(name)->defaultStartMode);
     ASSERT_EQ(Run(LabelsMain).exitCode, 0);
-    const emu::Video& video = M().Display();
+    const emu::Video& video = M().Video();
     EXPECT_EQ(Row(3, 10, 5), "FIRST");
     EXPECT_EQ(video.TextAttribute(3, 10), 0x1E);
     EXPECT_EQ(video.TextAttribute(3, 15), 0x07);
@@ -53,7 +53,7 @@ TEST_F(SeamProgram, LabelsAndScrolledWindow) {
 TEST_F(SeamProgram, XorPixelsEraseWhatTheyCross) {
   Start("cga");
   ASSERT_EQ(Run(XorPixelsMain).exitCode, 0);
-  const emu::Video& video = M().Display();
+  const emu::Video& video = M().Video();
   EXPECT_EQ(video.Mode().number, 6);
   for (const auto& [x, colour] :
        {std::pair{0, 1}, {49, 1}, {50, 0}, {99, 0}, {100, 1}, {149, 1}, {150, 0}}) {

@@ -54,7 +54,7 @@ TEST(StickmonIllegalFunctionCall, EndsTheProgramWithTheMessage) {
     const pc::FarAddress tickVector = pc.machine.PeekVector(emu::Timer::UserTickVector);
     reachedAfterTheCall = false;
     currentCall = c.call;
-    const host::RunOutcome outcome = pc.Run(+[] {
+    const emu::ProgramEnd outcome = pc.Run(+[] {
       StartRuntime();
       currentCall();
       reachedAfterTheCall = true;
@@ -65,7 +65,7 @@ TEST(StickmonIllegalFunctionCall, EndsTheProgramWithTheMessage) {
     EXPECT_EQ(pc.Row(2), BlankRow);
     EXPECT_EQ(pc.CursorRow(), 2);
     EXPECT_EQ(pc.CursorColumn(), 1);
-    EXPECT_TRUE(pc.machine.Display().CursorVisible());
+    EXPECT_TRUE(pc.machine.Video().CursorVisible());
     EXPECT_EQ(pc.machine.PeekVector(emu::Timer::UserTickVector), tickVector);
   }
 }
@@ -80,12 +80,12 @@ TEST(StickmonIllegalFunctionCall, TheMessageStaysAfterTheStartUpModeComesBack) {
                 StickValue(7);
               }).exitCode,
             1);
-  EXPECT_EQ(pc.machine.Display().Mode().number, 3);
+  EXPECT_EQ(pc.machine.Video().Mode().number, 3);
   EXPECT_EQ(pc.Row(5), RowWith({{10, "AB"}}));
   EXPECT_EQ(pc.Row(6), RowWith({{1, "Illegal function call"}}));
   EXPECT_EQ(pc.CursorRow(), 7);
   EXPECT_EQ(pc.CursorColumn(), 1);
-  EXPECT_EQ(pc.machine.Display().TextAttribute(5, 0), 0x07);
+  EXPECT_EQ(pc.machine.Video().TextAttribute(5, 0), 0x07);
 }
 
 }  // namespace

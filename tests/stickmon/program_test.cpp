@@ -83,7 +83,7 @@ class Monitor {
   }
   const Snapshot& Shot(const std::string& name) const { return pc.Shot(name); }
   Snapshot Now() const { return pc.Now(); }
-  host::RunOutcome Run(int limitMs) {
+  emu::ProgramEnd Run(int limitMs) {
     return pc.Run(StickmonMain, static_cast<emu::TimeNs>(limitMs) * emu::NsPerMs);
   }
   // Scan codes of the keys waiting in the BIOS buffer, oldest first.
@@ -144,7 +144,7 @@ TEST(StickmonProgram, RewritesCountsAndButtonsInPlace) {
       ms += 100;
     }
     monitor.At(ms, "key f10");
-    const host::RunOutcome outcome = monitor.Run(ms + 100);
+    const emu::ProgramEnd outcome = monitor.Run(ms + 100);
     ASSERT_EQ(outcome.exitCode, 0);
     for (size_t i = 0; i < std::size(phases); ++i) {
       SCOPED_TRACE(phases[i].name);
@@ -153,7 +153,7 @@ TEST(StickmonProgram, RewritesCountsAndButtonsInPlace) {
       EXPECT_FALSE(shot.cursorVisible);
       ExpectGrid(shot.text, MonitorScreen(phases[i].row3, phases[i].row12));
     }
-    EXPECT_EQ(monitor.pc.machine.Display().Mode().number, adapter.startMode);
+    EXPECT_EQ(monitor.pc.machine.Video().Mode().number, adapter.startMode);
     ExpectGrid(monitor.Now().text, EmptyScreen());
   }
 }
@@ -193,11 +193,11 @@ TEST(StickmonProgram, F10WithAnyModifierEndsWithAnEmptyScreenInTheStartUpMode) {
     const std::string running = monitor.SnapshotAt(KeyMs - 10);
     monitor.At(KeyMs, std::string("key ") + c.key);
     // The request is taken at the next check point, a few polls away.
-    const host::RunOutcome outcome = monitor.Run(KeyMs + 10);
+    const emu::ProgramEnd outcome = monitor.Run(KeyMs + 10);
     ASSERT_EQ(outcome.exitCode, 0) << "still running 10 ms after the key";
     EXPECT_EQ(monitor.Shot(running).text[0], LabelRowA);
 
-    const emu::Video& video = machine.Display();
+    const emu::Video& video = machine.Video();
     EXPECT_EQ(video.Mode().number, c.modeAfter);
     ExpectGrid(monitor.Now().text, EmptyScreen(c.columns));
     EXPECT_EQ(monitor.pc.CursorRow(), c.cursorRow);
@@ -235,7 +235,7 @@ TEST(StickmonProgram, StartedInModeSevenAsksForModeSixAndStaysInSevenWhereItDoes
     EXPECT_FALSE(shot.cursorVisible);
     EXPECT_EQ(shot.text[0], LabelRowA);
     EXPECT_EQ(shot.text[24], HintRow);
-    EXPECT_EQ(monitor.pc.machine.Display().Mode().number, 7);
+    EXPECT_EQ(monitor.pc.machine.Video().Mode().number, 7);
     ExpectGrid(monitor.Now().text, EmptyScreen());
     EXPECT_EQ(monitor.pc.CursorRow(), c.cursorRowAfterF10);
     EXPECT_EQ(monitor.pc.CursorColumn(), 1);
@@ -247,7 +247,7 @@ TEST(StickmonProgram, F10BeforeTheTrapIsArmedIsAnOrdinaryKey) {
   // steps hook the keyboard: it waits in the buffer and the monitor runs on.
   Monitor monitor;
   monitor.At(0, "stick a 50 60\nkey f10");
-  const host::RunOutcome outcome = monitor.Run(200);
+  const emu::ProgramEnd outcome = monitor.Run(200);
   ASSERT_FALSE(outcome.exitCode.has_value());
   EXPECT_EQ(monitor.Now().text[0], LabelRowA);
   EXPECT_EQ(monitor.BufferedScanCodes(), std::vector<uint8_t>{0x44});
@@ -264,7 +264,7 @@ TEST(StickmonProgram, CtrlBreakAndOtherKeysChangeNothing) {
     ms += 50;
   }
   const std::string after = monitor.SnapshotAt(ms + 50);
-  const host::RunOutcome outcome = monitor.Run(ms + 100);
+  const emu::ProgramEnd outcome = monitor.Run(ms + 100);
   ASSERT_FALSE(outcome.exitCode.has_value()) << "ended with " << int{*outcome.exitCode};
   EXPECT_EQ(outcome.stopped, emu::StopReason::TimedOut);
 
@@ -308,7 +308,7 @@ TEST(StickmonProgram, NoAdapterLeavesTheMessageInTheStartUpMode) {
     const pc::FarAddress tickVector = monitor.machine().PeekVector(emu::Timer::UserTickVector);
     ASSERT_EQ(monitor.Run(100).exitCode, 0);
 
-    const emu::Video& video = monitor.machine().Display();
+    const emu::Video& video = monitor.machine().Video();
     EXPECT_EQ(video.Mode().number, c.modeAfter);
     Grid expected = EmptyScreen(c.columns);
     if (c.columns == 80) {

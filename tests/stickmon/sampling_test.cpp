@@ -40,8 +40,8 @@ class Sampling : public ::testing::Test {
   // Each line drops on this poll of a back-to-back loop after the firing write.
   void DropAt(const uint32_t (&polls)[4]) {
     for (int line = 0; line < 4; ++line) {
-      machine.Port().SetAxisPolls(Lines[line].stick, Lines[line].axis, polls[line],
-                                  emu::PortReadCostNs);
+      machine.GamePort().SetAxisPolls(Lines[line].stick, Lines[line].axis, polls[line],
+                                      emu::PortReadCostNs);
     }
   }
   std::vector<int16_t> Values() {
@@ -113,18 +113,18 @@ TEST_F(Sampling, StoredValuesStartAtZeroAndNeedNoPortAccess) {
 TEST_F(Sampling, UnpluggedStickAndMissingAdapterKeepTheValues) {
   DropAt({20, 30, 40, 50});
   EXPECT_EQ(Values(), (std::vector<int16_t>{19, 30, 41, 52}));
-  machine.Port().SetPlugged(emu::Stick::B, false);
+  machine.GamePort().SetPlugged(emu::Stick::B, false);
   DropAt({60, 70, 40, 50});
   EXPECT_EQ(Values(), (std::vector<int16_t>{59, 70, 41, 52}));
-  machine.Port().SetPortState(emu::PortState::Absent);
+  machine.GamePort().SetPortState(emu::PortState::Absent);
   EXPECT_EQ(Values(), (std::vector<int16_t>{59, 70, 41, 52}));
   // A port that reads all zeros: every line changes on the first poll.
-  machine.Port().SetPortState(emu::PortState::Zeros);
+  machine.GamePort().SetPortState(emu::PortState::Zeros);
   EXPECT_EQ(Values(), (std::vector<int16_t>{0, 0, 0, 0}));
 }
 
 TEST_F(Sampling, NoAdapterGivesZeroForEveryAxis) {
-  machine.Port().SetPortState(emu::PortState::Absent);
+  machine.GamePort().SetPortState(emu::PortState::Absent);
   EXPECT_EQ(Values(), (std::vector<int16_t>{0, 0, 0, 0}));
 }
 
@@ -155,10 +155,10 @@ TEST_F(Sampling, ALineTogglingOnEveryPollFillsEveryChangeRecord) {
   // A-X low while the adapter answers, every other line high; the adapter
   // answers on odd polls only, so A-X changes on each of polls 1 to 255, and
   // on poll 256 the port reads all zeros: the 256th change of the sample.
-  machine.Port().SetAxisPolls(emu::Stick::A, 0, 0, emu::PortReadCostNs);
+  machine.GamePort().SetAxisPolls(emu::Stick::A, 0, 0, emu::PortReadCostNs);
   for (int line = 1; line < 4; ++line) {
-    machine.Port().SetAxisPolls(Lines[line].stick, Lines[line].axis, NeverDrops,
-                                emu::PortReadCostNs);
+    machine.GamePort().SetAxisPolls(Lines[line].stick, Lines[line].axis, NeverDrops,
+                                    emu::PortReadCostNs);
   }
   const emu::TimeNs fired = FiringTimeOfNextSample();
   for (int poll = 1; poll <= 256; ++poll) {
@@ -166,7 +166,7 @@ TEST_F(Sampling, ALineTogglingOnEveryPollFillsEveryChangeRecord) {
                                  : poll % 2 == 1 ? emu::PortState::Present
                                                  : emu::PortState::Absent;
     machine.ScheduleAt(BeforePoll(fired, poll),
-                       [this, state] { machine.Port().SetPortState(state); });
+                       [this, state] { machine.GamePort().SetPortState(state); });
   }
   // A-X's first change is the first of the sample; the others change on the
   // 256th record: (256 - 1) + (256 - 1) = 510, kept to 8 bits.
@@ -195,11 +195,11 @@ TEST_F(Sampling, CurrentTriggerStateIsTheLineNow) {
   for (size_t i = 0; i < std::size(TriggerCases); ++i) {
     const TriggerCase& c = TriggerCases[i];
     SCOPED_TRACE(c.currentArgument);
-    machine.Port().SetButton(c.stick, c.button, true);
+    machine.GamePort().SetButton(c.stick, c.button, true);
     std::vector<int16_t> expected(4, 0);
     expected[i] = -1;
     EXPECT_EQ(CurrentStates(), expected);
-    machine.Port().SetButton(c.stick, c.button, false);
+    machine.GamePort().SetButton(c.stick, c.button, false);
     EXPECT_EQ(CurrentStates(), (std::vector<int16_t>{0, 0, 0, 0}));
   }
 }
@@ -218,9 +218,9 @@ TEST_F(Sampling, PressesBetweenReadsAreLatchedAtTimerTicks) {
     const TriggerCase& c = TriggerCases[i];
     const auto latchedArgument = static_cast<int16_t>(c.currentArgument - 1);
     SCOPED_TRACE(latchedArgument);
-    machine.Port().SetButton(c.stick, c.button, true);
+    machine.GamePort().SetButton(c.stick, c.button, true);
     letTicksPass(2);
-    machine.Port().SetButton(c.stick, c.button, false);
+    machine.GamePort().SetButton(c.stick, c.button, false);
     // Reading the state now leaves the latch alone.
     EXPECT_EQ(Trigger(c.currentArgument), 0);
     for (const TriggerCase& other : TriggerCases) {
@@ -234,18 +234,18 @@ TEST_F(Sampling, PressesBetweenReadsAreLatchedAtTimerTicks) {
   letTicksPass(1);
   const emu::TimeNs nextTick = emu::Timer::TickDueNs(machine.NowNs() / tickNs + 1);
   machine.ScheduleAt(nextTick + emu::NsPerMs,
-                     [&] { machine.Port().SetButton(emu::Stick::A, 0, true); });
+                     [&] { machine.GamePort().SetButton(emu::Stick::A, 0, true); });
   machine.ScheduleAt(nextTick + 2 * emu::NsPerMs,
-                     [&] { machine.Port().SetButton(emu::Stick::A, 0, false); });
+                     [&] { machine.GamePort().SetButton(emu::Stick::A, 0, false); });
   letTicksPass(2);
   EXPECT_EQ(Trigger(0), 0);
 }
 
 TEST_F(Sampling, TriggersAreNotLatchedBeforeTriggerReadingIsOn) {
-  machine.Port().SetButton(emu::Stick::B, 1, true);
+  machine.GamePort().SetButton(emu::Stick::B, 1, true);
   const emu::TimeNs end = machine.NowNs() + 3 * emu::Timer::TickDueNs(1);
   while (machine.NowNs() < end) machine.Spend(100 * emu::NsPerUs);
-  machine.Port().SetButton(emu::Stick::B, 1, false);
+  machine.GamePort().SetButton(emu::Stick::B, 1, false);
   Enable();
   EXPECT_EQ(Trigger(6), 0);
 }

@@ -23,17 +23,17 @@ class TestPc : public harness::ProgramPc {
   explicit TestPc(std::string_view machineName = "vga", int startMode = -1)
       : ProgramPc("stickmon", machineName, startMode) {}
 
-  host::RunOutcome Run(void (*entry)(), emu::TimeNs limitNs = emu::NeverNs) {
+  emu::ProgramEnd Run(void (*entry)(), emu::TimeNs limitNs = emu::NeverNs) {
     return ProgramPc::Run(entry, limitNs);
   }
 
   // A 1-based row as 80 characters; graphics cells read back by the font.
   std::string Row(int row) const {
-    return host::ReadScreenText(machine.Display()).rows.at(static_cast<size_t>(row - 1));
+    return host::ReadScreenText(machine.Video()).rows.at(static_cast<size_t>(row - 1));
   }
   // 1-based, as the monitor counts.
-  int CursorRow() const { return machine.Display().CursorRow() + 1; }
-  int CursorColumn() const { return machine.Display().CursorColumn() + 1; }
+  int CursorRow() const { return machine.Video().CursorRow() + 1; }
+  int CursorColumn() const { return machine.Video().CursorColumn() + 1; }
   bool KeyBufferEmpty() const {
     return machine.PeekWord(emu::bda::Segment, emu::bda::BufferHead) ==
            machine.PeekWord(emu::bda::Segment, emu::bda::BufferTail);

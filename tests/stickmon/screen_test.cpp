@@ -145,7 +145,7 @@ TEST(StickmonScreen, WritingRules) {
     EXPECT_EQ(pc.CursorRow(), c.cursorRow);
     EXPECT_EQ(pc.CursorColumn(), c.cursorColumn);
     // Text modes write light grey on black.
-    EXPECT_EQ(pc.machine.Display().TextAttribute(0, 0), 0x07);
+    EXPECT_EQ(pc.machine.Video().TextAttribute(0, 0), 0x07);
   }
 }
 
@@ -166,7 +166,7 @@ TEST(StickmonScreen, StartUpKeepsATextModeAndReplacesAGraphicsMode) {
     TestPc pc(c.machine, c.startMode);
     ASSERT_TRUE(pc.prepared);
     ASSERT_EQ(pc.Run(+[] { StartRuntime(); }).exitCode, 0);
-    const emu::Video& video = pc.machine.Display();
+    const emu::Video& video = pc.machine.Video();
     EXPECT_EQ(video.Mode().number, c.modeAfter);
     EXPECT_EQ(video.Mode().columns, c.columns);
     // The prompt of the start-up screen is gone and the cursor is hidden.
@@ -197,14 +197,14 @@ TEST(StickmonScreen, TheMonitorModeIsGraphicsOrStaysMonochrome) {
                   WriteText("NEW", Separator::None);
                 }).exitCode,
               0);
-    EXPECT_EQ(pc.machine.Display().Mode().number, c.modeAfter);
+    EXPECT_EQ(pc.machine.Video().Mode().number, c.modeAfter);
     EXPECT_EQ(pc.Row(1), RowWith({{1, "NEW"}}));
     EXPECT_EQ(pc.Row(9), BlankRow);
     if (c.modeAfter == 6) {
       // Light characters on black: the foreground colour.
-      EXPECT_EQ(pc.machine.Display().ReadGraphicsCell(0, 0).colour, 1);
+      EXPECT_EQ(pc.machine.Video().ReadGraphicsCell(0, 0).colour, 1);
     } else {
-      EXPECT_EQ(pc.machine.Display().TextAttribute(0, 0), 0x07);
+      EXPECT_EQ(pc.machine.Video().TextAttribute(0, 0), 0x07);
     }
   }
 }
@@ -223,16 +223,16 @@ TEST(StickmonScreen, CursorVisibilityAndShape) {
                   PlaceCursor(3, 5, 1);
                 }).exitCode,
               0);
-    EXPECT_TRUE(pc.machine.Display().CursorVisible());
-    EXPECT_EQ(pc.machine.Display().CursorStartLine(), c.startLine);
-    EXPECT_EQ(pc.machine.Display().CursorEndLine(), c.endLine);
+    EXPECT_TRUE(pc.machine.Video().CursorVisible());
+    EXPECT_EQ(pc.machine.Video().CursorStartLine(), c.startLine);
+    EXPECT_EQ(pc.machine.Video().CursorEndLine(), c.endLine);
     ASSERT_EQ(pc.Run(+[] {
                   StartRuntime();
                   PlaceCursor(3, 5, 1);
                   PlaceCursor(4, 6, 0);
                 }).exitCode,
               0);
-    EXPECT_FALSE(pc.machine.Display().CursorVisible());
+    EXPECT_FALSE(pc.machine.Video().CursorVisible());
     EXPECT_EQ(pc.CursorRow(), 4);
     EXPECT_EQ(pc.CursorColumn(), 6);
   }

@@ -32,7 +32,7 @@ void RunningBody() {
 }  // namespace
 
 Screen Capture(const emu::Machine& machine) {
-  const emu::Video& video = machine.Display();
+  const emu::Video& video = machine.Video();
   Screen screen;
   screen.atNs = machine.NowNs();
   screen.mode = video.Mode();
@@ -43,8 +43,8 @@ Screen Capture(const emu::Machine& machine) {
   screen.cursorRow = video.CursorRow() + 1;
   screen.cursorColumn = video.CursorColumn() + 1;
   screen.cursorVisible = video.CursorVisible();
-  screen.speakerOn = machine.Clock().SpeakerOn();
-  screen.speakerHz = machine.Clock().SpeakerHz();
+  screen.speakerOn = machine.Timer().SpeakerOn();
+  screen.speakerHz = machine.Timer().SpeakerHz();
   return screen;
 }
 
@@ -61,9 +61,9 @@ void ProgramPc::Schedule(std::string_view scriptText) {
   run_.Schedule(script, [this](const host::WriteAction& w) { shots[w.path] = Capture(machine); });
 }
 
-host::RunOutcome ProgramPc::Run(host::ProgramEntry entry, emu::TimeNs limitNs) {
+emu::ProgramEnd ProgramPc::Run(host::ProgramEntry entry, emu::TimeNs limitNs) {
   const emu::TimeNs stopAtNs = limitNs == emu::NeverNs ? emu::NeverNs : machine.NowNs() + limitNs;
-  const host::RunOutcome outcome = run_.Run(entry, stopAtNs);
+  const emu::ProgramEnd outcome = run_.Run(entry, stopAtNs);
   final = Capture(machine);
   return outcome;
 }
@@ -71,7 +71,7 @@ host::RunOutcome ProgramPc::Run(host::ProgramEntry entry, emu::TimeNs limitNs) {
 void ProgramPc::RunBody(const std::function<void()>& body) {
   runningBody = &body;
   bodyReturned = false;
-  const host::RunOutcome outcome = run_.Run(RunningBody, emu::NeverNs);
+  const emu::ProgramEnd outcome = run_.Run(RunningBody, emu::NeverNs);
   runningBody = nullptr;
   EXPECT_TRUE(bodyReturned) << "the call ended the program"
                             << (outcome.exitCode

@@ -64,7 +64,7 @@ class ProgramPc {
   // Runs entry as the program until it ends or limitNs of virtual time after
   // now have passed (emu::NeverNs: no limit); the screen at the end is kept
   // as final.
-  host::RunOutcome Run(host::ProgramEntry entry, emu::TimeNs limitNs = 30 * emu::NsPerSecond);
+  emu::ProgramEnd Run(host::ProgramEntry entry, emu::TimeNs limitNs = 30 * emu::NsPerSecond);
 
   // Runs body as a program, for tests of a program's procedures one at a
   // time: on the machine, as its current program, ended as a program ends.

@@ -85,8 +85,8 @@ TEST(TrimscopeButtons, LabelsOnMonochromeMonitorsAreGreysThatTellTheButtonsApart
     EXPECT_FALSE(pc.Run(Ms(500)).exitCode.has_value());
     ExpectLabel(pc.final, 12, "Button 1", Pressed);
     ExpectLabel(pc.final, 13, "Button 2", Released);
-    const host::IndexedImage shot = host::RenderScreen(pc.machine.Display());
-    const emu::VideoMode& mode = pc.machine.Display().Mode();
+    const host::IndexedImage shot = host::RenderScreen(pc.machine.Video());
+    const emu::VideoMode& mode = pc.machine.Video().Mode();
     // The colours of the two labels' cells, which hold every pixel of the
     // label and its background.
     auto coloursOf = [&](int row) {

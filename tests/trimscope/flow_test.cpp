@@ -42,7 +42,7 @@ TEST(TrimscopeFlow, EachMachineGetsItsModeOrTheRefusal) {
     ASSERT_TRUE(pc.prepared);
     pc.Schedule(std::string("at 0 stick a 100 60\n") + std::string(IntroThenGo) +
                 "at 1800 dump sweep\n");
-    const host::RunOutcome outcome = pc.Run(Ms(1900));
+    const emu::ProgramEnd outcome = pc.Run(Ms(1900));
     if (!c.mode) {
       // The message where the cursor stood, the line ended, nothing else.
       ASSERT_EQ(outcome.exitCode, 1);

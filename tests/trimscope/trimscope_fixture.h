@@ -48,8 +48,8 @@ class TrimscopePc : public harness::ProgramPc {
   }
 
   // The tool itself, or a probe that calls some of its procedures.
-  host::RunOutcome Run(emu::TimeNs limitNs = 30 * emu::NsPerSecond,
-                       host::ProgramEntry entry = TrimscopeMain) {
+  emu::ProgramEnd Run(emu::TimeNs limitNs = 30 * emu::NsPerSecond,
+                      host::ProgramEntry entry = TrimscopeMain) {
     return ProgramPc::Run(entry, limitNs);
   }
 
