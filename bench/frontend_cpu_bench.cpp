@@ -128,9 +128,9 @@ void BM_StickmonInWindow(benchmark::State& state) {
     bench_support::VirtualStick stick;
     host::ProgramRun run(*emu::FindMachineModel("vga"), "stickmon", 3, 0x07);
     std::string error;
-    host::testing_support::PictureCount pictures;
+    harness::PictureCount pictures;
     std::unique_ptr<host::FrontEnd> window =
-        host::testing_support::OpenCountedWindow("stickmon", {}, pictures, error);
+        harness::OpenCountedWindow("stickmon", {}, pictures, error);
     if (!window || !stick.Open()) {
       state.SkipWithError(("no window or virtual joystick: " + error).c_str());
       return;

@@ -36,7 +36,7 @@ constexpr auto Quiet = 100ms;
 constexpr auto GiveUp = 1s;
 
 // Waits until no picture came for Quiet; false when pictures keep coming.
-bool WaitQuiet(const host::testing_support::PictureCount& pictures) {
+bool WaitQuiet(const harness::PictureCount& pictures) {
   const auto end = Clock::now() + 5s;
   uint64_t seen = pictures.shown;
   auto since = Clock::now();
@@ -63,9 +63,9 @@ void BM_StickMoveToWindowPicture(benchmark::State& state) {
     bench_support::VirtualStick stick;
     host::ProgramRun run(*emu::FindMachineModel("vga"), "stickmon", 3, 0x07);
     std::string error;
-    host::testing_support::PictureCount pictures;
+    harness::PictureCount pictures;
     std::unique_ptr<host::FrontEnd> window =
-        host::testing_support::OpenCountedWindow("stickmon", {}, pictures, error);
+        harness::OpenCountedWindow("stickmon", {}, pictures, error);
     if (!window || !stick.Open()) {
       state.SkipWithError(("no window or virtual joystick: " + error).c_str());
       return;

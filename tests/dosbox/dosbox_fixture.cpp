@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-namespace dosbox_testing {
+namespace harness {
 
 namespace fs = std::filesystem;
 
@@ -127,4 +127,4 @@ EmulatedRun RunOnEmulatedPc(const std::string& program, const Machine& machine,
   return run;
 }
 
-}  // namespace dosbox_testing
+}  // namespace harness

@@ -12,7 +12,7 @@
 #include "tests/dosbox/dosbox_session.h"
 #include "tests/dosbox/emulated_screens.h"
 
-namespace dosbox_testing {
+namespace harness {
 
 // A DOSBox machine and the emulated PC's machine of the same adapter.
 struct Machine {
@@ -53,4 +53,4 @@ ColourPicture ReadAs(const std::filesystem::path& capture, const EmulatedShot& l
 EmulatedRun RunOnEmulatedPc(const std::string& program, const Machine& machine,
                             const std::string& script, const std::string& name);
 
-}  // namespace dosbox_testing
+}  // namespace harness

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-namespace dosbox_testing {
+namespace harness {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -308,4 +308,4 @@ void Dosbox::Quit() {
   }
 }
 
-}  // namespace dosbox_testing
+}  // namespace harness

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace dosbox_testing {
+namespace harness {
 
 struct DosboxSetup {
   std::string machine;       // DOSBox's machine= (cga, ega, vgaonly, hercules)
@@ -64,4 +64,4 @@ class Dosbox {
   int presses_ = 0;  // of the capture key, one capture each unless lost
 };
 
-}  // namespace dosbox_testing
+}  // namespace harness

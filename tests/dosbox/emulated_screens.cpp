@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace dosbox_testing {
+namespace harness {
 
 namespace fs = std::filesystem;
 
@@ -130,4 +130,4 @@ std::string CompareScreens(const std::string& scenario, const std::string& machi
   return where + closest;
 }
 
-}  // namespace dosbox_testing
+}  // namespace harness

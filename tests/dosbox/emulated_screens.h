@@ -11,7 +11,7 @@
 
 #include "tests/dosbox/screen_picture.h"
 
-namespace dosbox_testing {
+namespace harness {
 
 struct EmulatedShot {
   ColourPicture picture;
@@ -52,4 +52,4 @@ std::string CompareScreens(const std::string& scenario, const std::string& machi
                            const std::filesystem::path& capture, const EmulatedRun& run,
                            const std::string& name);
 
-}  // namespace dosbox_testing
+}  // namespace harness

@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-namespace dosbox_testing {
+namespace harness {
 
 namespace {
 
@@ -243,4 +243,4 @@ std::string CellDifferences(const ColourPicture& dosbox, const ColourPicture& em
   return head.str();
 }
 
-}  // namespace dosbox_testing
+}  // namespace harness

@@ -11,7 +11,7 @@
 
 #include "emu/video/font.h"
 
-namespace dosbox_testing {
+namespace harness {
 
 struct Rgb {
   uint8_t r, g, b;
@@ -74,4 +74,4 @@ std::string CellDifferences(const ColourPicture& dosbox, const ColourPicture& em
                             const CellGrid& grid, const emu::Font& font, int cursorRow = -1,
                             int cursorColumn = -1, int cursorCells = 1);
 
-}  // namespace dosbox_testing
+}  // namespace harness

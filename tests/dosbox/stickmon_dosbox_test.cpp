@@ -12,7 +12,7 @@
 
 #include "tests/dosbox/dosbox_fixture.h"
 
-namespace dosbox_testing {
+namespace harness {
 namespace {
 
 using namespace std::chrono_literals;
@@ -160,4 +160,4 @@ INSTANTIATE_TEST_SUITE_P(Machines, StickmonInDosbox, ::testing::ValuesIn(Machine
                          MachineTestName);
 
 }  // namespace
-}  // namespace dosbox_testing
+}  // namespace harness

@@ -17,7 +17,7 @@
 
 #include "tests/dosbox/dosbox_fixture.h"
 
-namespace dosbox_testing {
+namespace harness {
 namespace {
 
 using namespace std::chrono_literals;
@@ -301,4 +301,4 @@ INSTANTIATE_TEST_SUITE_P(Ends, TrimscopeEndsEarlyInDosbox, ::testing::ValuesIn(E
                          });
 
 }  // namespace
-}  // namespace dosbox_testing
+}  // namespace harness

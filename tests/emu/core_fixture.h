@@ -12,19 +12,19 @@
 #include "emu/machine.h"
 #include "pc/pc.h"
 
-namespace emu::testing {
+namespace harness {
 
 class TestPc {
  public:
-  TestPc() : machine(*FindMachineModel("vga")) { CurrentMachine = &machine; }
-  ~TestPc() { CurrentMachine = nullptr; }
+  TestPc() : machine(*emu::FindMachineModel("vga")) { emu::CurrentMachine = &machine; }
+  ~TestPc() { emu::CurrentMachine = nullptr; }
   TestPc(const TestPc&) = delete;
   TestPc& operator=(const TestPc&) = delete;
 
   // Lets virtual time pass in small steps, as a busy program would, so that
   // events run and interrupts are delivered on the way.
-  void RunFor(TimeNs durationNs, TimeNs stepNs = 10 * NsPerUs) {
-    const TimeNs endNs = machine.NowNs() + durationNs;
+  void RunFor(emu::TimeNs durationNs, emu::TimeNs stepNs = 10 * emu::NsPerUs) {
+    const emu::TimeNs endNs = machine.NowNs() + durationNs;
     while (machine.NowNs() < endNs) machine.Spend(stepNs);
   }
 
@@ -33,10 +33,10 @@ class TestPc {
   void SettleKeyboard() {
     for (int step = 0; step < 100000; ++step) {
       if (machine.Keyboard().QueuedBytes() == 0 &&
-          !(machine.Keyboard().ReadStatus() & Keyboard::OutputBufferFull)) {
+          !(machine.Keyboard().ReadStatus() & emu::Keyboard::OutputBufferFull)) {
         return;
       }
-      machine.Spend(10 * NsPerUs);
+      machine.Spend(10 * emu::NsPerUs);
     }
     ADD_FAILURE() << "the keyboard never went quiet";
   }
@@ -45,9 +45,10 @@ class TestPc {
   // typist's keyboard would: none is lost.
   void SendBytes(const std::vector<uint8_t>& bytes) {
     for (uint8_t byte : bytes) {
-      if (machine.Keyboard().QueuedBytes() + 1 >= Keyboard::KeyboardBufferBytes) SettleKeyboard();
-      if (byte & Keyboard::BreakCodeBit) {
-        machine.Keyboard().KeyUp(static_cast<uint8_t>(byte & ~Keyboard::BreakCodeBit));
+      if (machine.Keyboard().QueuedBytes() + 1 >= emu::Keyboard::KeyboardBufferBytes)
+        SettleKeyboard();
+      if (byte & emu::Keyboard::BreakCodeBit) {
+        machine.Keyboard().KeyUp(static_cast<uint8_t>(byte & ~emu::Keyboard::BreakCodeBit));
       } else {
         machine.Keyboard().KeyDown(byte);
       }
@@ -58,19 +59,20 @@ class TestPc {
   // The words in the BIOS keyboard buffer, oldest first, left in place.
   std::vector<uint16_t> BufferedKeys() const {
     std::vector<uint16_t> words;
-    uint16_t head = machine.PeekWord(bda::Segment, bda::BufferHead);
-    const uint16_t tail = machine.PeekWord(bda::Segment, bda::BufferTail);
+    uint16_t head = machine.PeekWord(emu::bda::Segment, emu::bda::BufferHead);
+    const uint16_t tail = machine.PeekWord(emu::bda::Segment, emu::bda::BufferTail);
     while (head != tail && words.size() < 32) {
-      words.push_back(machine.PeekWord(bda::Segment, head));
+      words.push_back(machine.PeekWord(emu::bda::Segment, head));
       head = static_cast<uint16_t>(head + 2);
-      if (head >= bda::BufferEnd) head = bda::BufferFirst;
+      if (head >= emu::bda::BufferEnd) head = emu::bda::BufferFirst;
     }
     return words;
   }
 
   uint32_t TickCount() const {
-    return (static_cast<uint32_t>(machine.PeekWord(bda::Segment, bda::TickCount + 2)) << 16) |
-           machine.PeekWord(bda::Segment, bda::TickCount);
+    return (static_cast<uint32_t>(machine.PeekWord(emu::bda::Segment, emu::bda::TickCount + 2))
+            << 16) |
+           machine.PeekWord(emu::bda::Segment, emu::bda::TickCount);
   }
 
   // INT n through the seam, with AH and the other registers as given.
@@ -84,7 +86,7 @@ class TestPc {
     return Int(number, registers);
   }
 
-  Machine machine;
+  emu::Machine machine;
 };
 
-}  // namespace emu::testing
+}  // namespace harness

@@ -10,7 +10,7 @@
 namespace emu {
 namespace {
 
-using testing::TestPc;
+using harness::TestPc;
 
 constexpr uint8_t DosVector = 0x21;
 

@@ -11,7 +11,7 @@
 namespace emu {
 namespace {
 
-using testing::TestPc;
+using harness::TestPc;
 
 // Fires the one-shots and reads the port back to back, interrupts off, as a
 // timing loop does.  reads[k - 1] is read number k.

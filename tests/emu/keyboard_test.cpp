@@ -13,7 +13,7 @@
 namespace emu {
 namespace {
 
-using testing::TestPc;
+using harness::TestPc;
 
 constexpr uint8_t Released = Keyboard::BreakCodeBit;
 constexpr uint8_t ScanA = 0x1E;

@@ -12,7 +12,7 @@
 namespace emu {
 namespace {
 
-using testing::TestPc;
+using harness::TestPc;
 
 TEST(MachineEvents, RunInTimeOrderAndSameTimeInSchedulingOrder) {
   TestPc pc;

@@ -68,7 +68,7 @@ TEST(PortDecoder, ReadsFromTheDriverWritesToEveryListener) {
 }
 
 TEST(MachinePorts, EachDevicesPortsLeadToIt) {
-  testing::TestPc pc;
+  harness::TestPc pc;
   // The PIC's mask and the timer's latch of port 61h read back what was
   // written; the CRT controller's index likewise (3D4h in mode 3).
   struct Case {

@@ -10,7 +10,7 @@
 namespace emu {
 namespace {
 
-using testing::TestPc;
+using harness::TestPc;
 
 constexpr uint16_t PortB = 0x61;
 

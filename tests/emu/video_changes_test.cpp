@@ -10,7 +10,7 @@
 namespace emu {
 namespace {
 
-using testing_support::VideoBiosPc;
+using harness::VideoBiosPc;
 
 TEST(VideoChanges, TheCountMovesForANewPictureNotForTheSameOneWrittenAgain) {
   struct Case {

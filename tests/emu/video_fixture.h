@@ -6,13 +6,13 @@
 #include "emu/machine.h"
 #include "pc/pc.h"
 
-namespace emu::testing_support {
+namespace harness {
 
 constexpr uint8_t VideoVector = 0x10;
 
 class VideoBiosPc {
  public:
-  explicit VideoBiosPc(const char* name) : machine(*FindMachineModel(name)) {}
+  explicit VideoBiosPc(const char* name) : machine(*emu::FindMachineModel(name)) {}
 
   pc::Registers Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     pc::Registers r{};
@@ -27,7 +27,7 @@ class VideoBiosPc {
     Int10(0x0200, 0, 0, pc::MakeWord(static_cast<uint8_t>(row), static_cast<uint8_t>(column)));
   }
 
-  Machine machine;
+  emu::Machine machine;
 };
 
-}  // namespace emu::testing_support
+}  // namespace harness

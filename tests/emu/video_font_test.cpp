@@ -18,8 +18,8 @@
 namespace emu {
 namespace {
 
-using testing_support::VideoBiosPc;
-using testing_support::VideoVector;
+using harness::VideoBiosPc;
+using harness::VideoVector;
 
 const Font* const Fonts[] = {&Font8x8(), &Font8x14(), &Font8x16()};
 

@@ -14,7 +14,7 @@
 namespace emu {
 namespace {
 
-class VideoPc : public testing_support::VideoBiosPc {
+class VideoPc : public harness::VideoBiosPc {
  public:
   VideoPc(const char* name, uint8_t mode) : VideoBiosPc(name) {
     Int10(mode);

@@ -13,7 +13,7 @@
 namespace emu {
 namespace {
 
-class VideoPc : public testing_support::VideoBiosPc {
+class VideoPc : public harness::VideoBiosPc {
  public:
   explicit VideoPc(const char* name) : VideoBiosPc(name) {}
 

@@ -15,10 +15,10 @@
 namespace emu {
 namespace {
 
-using testing_support::VideoVector;
+using harness::VideoVector;
 constexpr uint16_t BufferSegment = 0x2000;
 
-class VideoPc : public testing_support::VideoBiosPc {
+class VideoPc : public harness::VideoBiosPc {
  public:
   explicit VideoPc(const char* name) : VideoBiosPc(name) {}
 

@@ -16,9 +16,9 @@
 namespace emu {
 namespace {
 
-using testing_support::VideoVector;
+using harness::VideoVector;
 
-class VideoPc : public testing_support::VideoBiosPc {
+class VideoPc : public harness::VideoBiosPc {
  public:
   explicit VideoPc(const char* name = "vga") : VideoBiosPc(name) {}
 

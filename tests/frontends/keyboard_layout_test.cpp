@@ -15,17 +15,17 @@
 
 namespace {
 
-using frontends_testing::Installed;
-using frontends_testing::Shell;
-using host::testing_support::ExecutableRun;
-using host::testing_support::FreshFolder;
-using host::testing_support::ReadFile;
-using host::testing_support::RunExecutable;
+using harness::ExecutableRun;
+using harness::FreshFolder;
+using harness::Installed;
+using harness::ReadFile;
+using harness::RunExecutable;
+using harness::Shell;
 
 TEST(KeyboardLayout, AfterASwitchToAzertyTheKeyLabelledQTypesQ) {
   std::string why;
   bool failed = false;
-  if (frontends_testing::PrivateDisplay(why, failed).empty()) {
+  if (harness::PrivateDisplay(why, failed).empty()) {
     if (failed) FAIL() << why;
     GTEST_SKIP() << why;
   }

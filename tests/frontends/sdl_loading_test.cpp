@@ -13,8 +13,8 @@
 
 namespace {
 
-using host::testing_support::FreshFolder;
-using host::testing_support::RunExecutable;
+using harness::FreshFolder;
+using harness::RunExecutable;
 
 // An environment variable set for the life of the object, restored after.
 class ScopedVariable {

@@ -19,8 +19,8 @@
 
 namespace {
 
-using host::testing_support::FreshFolder;
-using host::testing_support::ReadFile;
+using harness::FreshFolder;
+using harness::ReadFile;
 
 std::string Output(const std::string& command) {
   std::string text;
@@ -458,8 +458,8 @@ TEST(TerminalFrontEnd, ARecordedRunReplaysToTheSameOutputs) {
                            " down a\n", " up f10\n"}) {
     EXPECT_NE(script.find(line), std::string::npos) << line << " not in\n" << script;
   }
-  const auto replay = host::testing_support::RunExecutable(
-      STICKMON_EXE, "--script run.txt" + named("replay"), folder);
+  const auto replay =
+      harness::RunExecutable(STICKMON_EXE, "--script run.txt" + named("replay"), folder);
   ASSERT_EQ(replay.status, 0) << replay.standardError;
   for (const char* suffix : {".json", ".png", ".log"}) {
     SCOPED_TRACE(suffix);

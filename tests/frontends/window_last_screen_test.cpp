@@ -14,11 +14,11 @@
 
 namespace {
 
-using frontends_testing::Installed;
-using frontends_testing::Shell;
-using host::testing_support::ExecutableRun;
-using host::testing_support::FreshFolder;
-using host::testing_support::RunExecutable;
+using harness::ExecutableRun;
+using harness::FreshFolder;
+using harness::Installed;
+using harness::RunExecutable;
+using harness::Shell;
 
 // The window whose title holds text (a regular expression to xdotool),
 // found within 20 s.
@@ -29,7 +29,7 @@ std::string FindWindow(const std::string& text) {
 TEST(WindowLastScreen, StaysWithTheExitStatusInTheTitleUntilAKeyOrASignal) {
   std::string why;
   bool failed = false;
-  if (frontends_testing::PrivateDisplay(why, failed).empty()) {
+  if (harness::PrivateDisplay(why, failed).empty()) {
     if (failed) FAIL() << why;
     GTEST_SKIP() << why;
   }

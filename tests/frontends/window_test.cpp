@@ -40,9 +40,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-using host::testing_support::FreshFolder;
-using host::testing_support::ReadWindowPixels;
-using host::testing_support::RunExecutable;
+using harness::FreshFolder;
+using harness::ReadWindowPixels;
+using harness::RunExecutable;
 
 // LeakSanitizer would report what SDL and the X libraries keep until the
 // end in the executables this test starts.  The last setting of an option
@@ -61,7 +61,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     bool failed = false;
-    if (frontends_testing::PrivateDisplay(why, failed).empty()) {
+    if (harness::PrivateDisplay(why, failed).empty()) {
       if (failed) FAIL() << why;
       GTEST_SKIP() << why;
     }
@@ -633,7 +633,7 @@ TEST_F(WindowTest, TheAudioDeviceOpensAtTheFirstToneHeardAndNotBefore) {
 std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    files[entry.path().filename().string()] = host::testing_support::ReadFile(entry.path());
+    files[entry.path().filename().string()] = harness::ReadFile(entry.path());
   }
   return files;
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace frontends_testing {
+namespace harness {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool Installed(const char* program) {
 
 int Shell(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
 
-}  // namespace frontends_testing
+}  // namespace harness

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace frontends_testing {
+namespace harness {
 
 // Starts Xvfb on a free display the first time it is called and sets
 // DISPLAY to it.  Returns the display name, or "" with the reason in why:
@@ -16,4 +16,4 @@ bool Installed(const char* program);
 // Runs a shell command, its errors hidden; its exit status as system() gives it.
 int Shell(const std::string& command);
 
-}  // namespace frontends_testing
+}  // namespace harness

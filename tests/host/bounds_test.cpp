@@ -18,12 +18,12 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ExecutableRun;
-using testing_support::FreshFolder;
-using testing_support::MemoryBoundPrefix;
-using testing_support::ReadFile;
-using testing_support::RunExecutable;
-using testing_support::RunUnderMemoryLimit;
+using harness::ExecutableRun;
+using harness::FreshFolder;
+using harness::MemoryBoundPrefix;
+using harness::ReadFile;
+using harness::RunExecutable;
+using harness::RunUnderMemoryLimit;
 
 TEST(Bounds, TheTerminalViewIsNoLargerThanThePicture) {
   struct Case {
@@ -105,7 +105,7 @@ TEST(Bounds, KeysTypedFasterThanTheProgramTakesThemAreDroppedWithABeep) {
   EXPECT_EQ(end["text"][4].get<std::string>().substr(0, 5), "KEY x");
   // The BIOS beeped for the keys it lost: 1759 Hz for 80 ms, soon after the
   // flood began.
-  const auto tones = testing_support::ParseToneLog(ReadFile(folder / "tones.txt"));
+  const auto tones = harness::ParseToneLog(ReadFile(folder / "tones.txt"));
   ASSERT_TRUE(tones && tones->size() >= 2) << ReadFile(folder / "tones.txt");
   const auto& [onUs, on, hz] = (*tones)[0];
   EXPECT_TRUE(on);

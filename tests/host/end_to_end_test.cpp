@@ -13,10 +13,10 @@
 namespace host {
 namespace {
 
-using testing_support::ExecutableRun;
-using testing_support::FreshFolder;
-using testing_support::ReadFile;
-using testing_support::RunExecutable;
+using harness::ExecutableRun;
+using harness::FreshFolder;
+using harness::ReadFile;
+using harness::RunExecutable;
 using Json = nlohmann::json;
 
 const std::string DataDir = TEST_DATA_DIR;
@@ -32,11 +32,11 @@ TEST(EndToEnd, ScriptedRunEndsWithTheProgramsCodeAndDumps) {
 
   // Button A2 held from 100 ms to 200 ms: the tone starts and stops at the
   // demo's next pass after each, a few milliseconds later.
-  const auto tones = testing_support::ParseToneLog(ReadFile(folder / "tones.txt"));
+  const auto tones = harness::ParseToneLog(ReadFile(folder / "tones.txt"));
   ASSERT_TRUE(tones) << ReadFile(folder / "tones.txt");
   ASSERT_EQ(tones->size(), 2u) << ReadFile(folder / "tones.txt");
-  const testing_support::ToneLine on = (*tones)[0];
-  const testing_support::ToneLine off = (*tones)[1];
+  const harness::ToneLine on = (*tones)[0];
+  const harness::ToneLine off = (*tones)[1];
   EXPECT_TRUE(on.on);
   EXPECT_EQ(on.hz, 1000u);
   EXPECT_FALSE(off.on);

@@ -11,10 +11,10 @@
 namespace host {
 namespace {
 
-using testing_support::ExecutableRun;
-using testing_support::FreshFolder;
-using testing_support::ReadFile;
-using testing_support::RunExecutable;
+using harness::ExecutableRun;
+using harness::FreshFolder;
+using harness::ReadFile;
+using harness::RunExecutable;
 
 TEST(Messages, NoFrontEndToBeHadNamesWhatIsMissing) {
   // Standard output on a terminal of script(1)'s, standard input closed, no

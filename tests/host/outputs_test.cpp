@@ -16,10 +16,10 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ExecutableRun;
-using testing_support::FreshFolder;
-using testing_support::ReadFile;
-using testing_support::RunExecutable;
+using harness::ExecutableRun;
+using harness::FreshFolder;
+using harness::ReadFile;
+using harness::RunExecutable;
 
 const std::string Demo = SEAMDEMO_EXE;
 

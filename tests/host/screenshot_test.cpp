@@ -167,13 +167,13 @@ TEST(Screenshot, GraphicsModeAtNativeResolution) {
   ASSERT_TRUE(pc.prepared);
   ASSERT_EQ(pc.Run(PlotTwoPixels, emu::NeverNs).exitCode, 0);
   const emu::Machine& machine = pc.machine;
-  const auto folder = testing_support::FreshFolder("screenshot");
+  const auto folder = harness::FreshFolder("screenshot");
   const std::string path = (folder / "screen.png").string();
   std::string error;
   ASSERT_TRUE(WriteScreenshot(path, machine, error)) << error;
 
   DecodedPng decoded;
-  ASSERT_TRUE(DecodePng(testing_support::ReadFile(path), decoded));
+  ASSERT_TRUE(DecodePng(harness::ReadFile(path), decoded));
   EXPECT_EQ(decoded.colourType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(decoded.width, 640u);
   EXPECT_EQ(decoded.height, 480u);

@@ -15,10 +15,10 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ExecutableRun;
-using testing_support::FreshFolder;
-using testing_support::ReadFile;
-using testing_support::RunExecutable;
+using harness::ExecutableRun;
+using harness::FreshFolder;
+using harness::ReadFile;
+using harness::RunExecutable;
 
 TEST(Signals, AStopSignalEndsTheRunWithItsOutputsWritten) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -53,12 +53,12 @@ TEST(Signals, AStopSignalEndsTheRunWithItsOutputsWritten) {
     EXPECT_GT(stoppedAtMs, 0);
     EXPECT_LT(stoppedAtMs, 5000) << "stopped by the signal, not the time-out";
     // The tone log holds the run's tones up to its end, whole.
-    const auto tones = testing_support::ParseToneLog(ReadFile(folder / "tones.txt"));
+    const auto tones = harness::ParseToneLog(ReadFile(folder / "tones.txt"));
     ASSERT_TRUE(tones) << ReadFile(folder / "tones.txt");
     // A tone starts at every 100 ms and stops 50 ms later, a few ms after
     // the button: every change up to the stop is there, none after it.
     EXPECT_GE(static_cast<int>(tones->size()), stoppedAtMs / 50 - 3) << stoppedAtMs << " ms";
-    for (const testing_support::ToneLine& tone : *tones) {
+    for (const harness::ToneLine& tone : *tones) {
       EXPECT_LE(tone.atUs, static_cast<uint64_t>(stoppedAtMs) * 1000 + 1000);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5)

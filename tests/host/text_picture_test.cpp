@@ -13,7 +13,7 @@
 namespace host {
 namespace {
 
-using emu::testing_support::VideoBiosPc;
+using harness::VideoBiosPc;
 
 enum Level { Black, Normal, Intense };
 const char* const LevelNames[] = {"black", "normal", "intense"};

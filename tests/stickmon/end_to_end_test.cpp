@@ -13,12 +13,12 @@
 
 namespace {
 
-using host::testing_support::ExecutableRun;
-using host::testing_support::FreshFolder;
-using host::testing_support::ReadFile;
-using host::testing_support::RunExecutable;
-using stickmon_testing::BlankRow;
-using stickmon_testing::RowWith;
+using harness::BlankRow;
+using harness::ExecutableRun;
+using harness::FreshFolder;
+using harness::ReadFile;
+using harness::RowWith;
+using harness::RunExecutable;
 using Json = nlohmann::json;
 
 const std::string DataDir = TEST_DATA_DIR;
@@ -31,7 +31,7 @@ std::vector<std::string> Text(const Json& dump) {
 
 // The monitor's screen with the two value rows given.
 std::vector<std::string> MonitorText(const std::string& row3, const std::string& row12) {
-  std::vector<std::string> rows(stickmon_testing::Rows, BlankRow);
+  std::vector<std::string> rows(harness::Rows, BlankRow);
   rows[0] = RowWith({{1, "X1"}, {15, "Y1"}, {29, "S1 S3"}, {52, "JOYSTICK"}, {62, "A"}});
   rows[2] = row3;
   rows[9] = RowWith({{1, "X2"}, {15, "Y2"}, {29, "S2 S4"}, {52, "JOYSTICK"}, {62, "B"}});
@@ -83,7 +83,7 @@ TEST(StickmonEndToEnd, MonitorsUntilShiftF10) {
     EXPECT_EQ(end["exit_code"], 0);
     EXPECT_LT(end["virtual_ms"].get<int>(), 810);
     EXPECT_EQ(end["video"]["mode"], c.endMode);
-    EXPECT_EQ(Text(end), std::vector<std::string>(stickmon_testing::Rows, BlankRow));
+    EXPECT_EQ(Text(end), std::vector<std::string>(harness::Rows, BlankRow));
     EXPECT_EQ(end["cursor"]["row"], c.endCursorRow);
     EXPECT_EQ(end["cursor"]["column"], 1);
     EXPECT_TRUE(end["cursor"]["visible"]);
@@ -103,7 +103,7 @@ TEST(StickmonEndToEnd, NoAdapterShowsTheMessageAndEnds) {
     EXPECT_TRUE(end["ended"]);
     EXPECT_EQ(end["exit_code"], 0);
     EXPECT_EQ(end["video"]["mode"], std::string(machine) == "mda" ? 7 : 3);
-    std::vector<std::string> expected(stickmon_testing::Rows, BlankRow);
+    std::vector<std::string> expected(harness::Rows, BlankRow);
     expected[9] = RowWith({{20, "NO ANALOG ADAPTER FOUND AT ADDRESS &H201"}});
     EXPECT_EQ(Text(end), expected);
     EXPECT_EQ(end["cursor"]["row"], 21);

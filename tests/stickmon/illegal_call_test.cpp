@@ -11,9 +11,9 @@
 
 namespace {
 
-using stickmon_testing::BlankRow;
-using stickmon_testing::RowWith;
-using stickmon_testing::TestPc;
+using harness::BlankRow;
+using harness::RowWith;
+using harness::TestPc;
 
 bool reachedAfterTheCall = false;
 

@@ -13,10 +13,10 @@
 
 namespace {
 
-using stickmon_testing::BlankRow;
-using stickmon_testing::Rows;
-using stickmon_testing::RowWith;
-using stickmon_testing::TestPc;
+using harness::BlankRow;
+using harness::Rows;
+using harness::RowWith;
+using harness::TestPc;
 
 using Grid = std::vector<std::string>;
 
@@ -44,7 +44,7 @@ Grid MonitorScreen(const std::string& row3, const std::string& row12) {
   return rows;
 }
 
-Grid EmptyScreen(int columns = stickmon_testing::Columns) {
+Grid EmptyScreen(int columns = harness::Columns) {
   return Grid(Rows, std::string(static_cast<size_t>(columns), ' '));
 }
 

@@ -12,7 +12,7 @@
 #include "host/outputs/screen_text.h"
 #include "tests/support/program_pc.h"
 
-namespace stickmon_testing {
+namespace harness {
 
 constexpr int Columns = 80;
 constexpr int Rows = 25;
@@ -51,4 +51,4 @@ inline std::string RowWith(std::initializer_list<std::pair<int, std::string>> it
 
 inline const std::string BlankRow(Columns, ' ');
 
-}  // namespace stickmon_testing
+}  // namespace harness

@@ -12,9 +12,9 @@
 
 namespace {
 
-using stickmon_testing::BlankRow;
-using stickmon_testing::RowWith;
-using stickmon_testing::TestPc;
+using harness::BlankRow;
+using harness::RowWith;
+using harness::TestPc;
 
 struct WritingCase {
   const char* name;
@@ -137,7 +137,7 @@ TEST(StickmonScreen, WritingRules) {
     TestPc pc;
     ASSERT_TRUE(pc.prepared);
     ASSERT_EQ(pc.Run(c.entry).exitCode, 0);
-    for (int row = 1; row <= stickmon_testing::Rows; ++row) {
+    for (int row = 1; row <= harness::Rows; ++row) {
       const auto expected = c.rows.find(row);
       EXPECT_EQ(pc.Row(row), expected == c.rows.end() ? BlankRow : expected->second)
           << "row " << row;

@@ -20,7 +20,7 @@ extern "C" const char* __asan_default_options() {
 }
 #endif
 
-namespace host::testing_support {
+namespace harness {
 
 std::string MemoryBoundPrefix(size_t megabytes) {
   const std::string limit = std::to_string(megabytes);
@@ -55,4 +55,4 @@ int RunUnderMemoryLimit(const std::function<int()>& body, size_t megabytes) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace host::testing_support
+}  // namespace harness

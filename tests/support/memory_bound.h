@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace host::testing_support {
+namespace harness {
 
 constexpr size_t TestMemoryLimitMb = 1024;
 
@@ -20,4 +20,4 @@ std::string MemoryBoundPrefix(size_t megabytes = TestMemoryLimitMb);
 // it did not exit (killed, or aborted by a failed allocation).
 int RunUnderMemoryLimit(const std::function<int()>& body, size_t megabytes = TestMemoryLimitMb);
 
-}  // namespace host::testing_support
+}  // namespace harness

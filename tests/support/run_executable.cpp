@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace host::testing_support {
+namespace harness {
 
 ExecutableRun RunExecutable(const std::string& executable, const std::string& arguments,
                             const std::filesystem::path& folder, const std::string& prefix) {
@@ -56,4 +56,4 @@ std::filesystem::path FreshFolder(const std::string& name) {
   return folder;
 }
 
-}  // namespace host::testing_support
+}  // namespace harness

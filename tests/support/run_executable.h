@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace host::testing_support {
+namespace harness {
 
 struct ExecutableRun {
   int status = -1;
@@ -35,4 +35,4 @@ std::optional<std::vector<ToneLine>> ParseToneLog(const std::string& text);
 // A fresh, empty folder under the temporary directory for one test.
 std::filesystem::path FreshFolder(const std::string& name);
 
-}  // namespace host::testing_support
+}  // namespace harness

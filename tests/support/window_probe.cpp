@@ -6,7 +6,10 @@
 #include "host/frontend/pixel_screen.h"
 #include "host/sdl/sdl_loader.h"
 
-namespace host::testing_support {
+namespace harness {
+
+// These helpers stand beside the host and use its names throughout.
+using namespace host;
 
 namespace {
 
@@ -74,4 +77,4 @@ bool ReadWindowPixels(Frame& pixels) {
                               width * static_cast<int>(sizeof(uint32_t))) == 0;
 }
 
-}  // namespace host::testing_support
+}  // namespace harness

@@ -11,7 +11,7 @@
 #include "host/frontend/frame.h"
 #include "host/frontend/frontend.h"
 
-namespace host::testing_support {
+namespace harness {
 
 // Atomic: a benchmark may watch it from a thread of its own.
 struct PictureCount {
@@ -21,12 +21,12 @@ struct PictureCount {
 // A window front end as OpenFrontEnd makes it, whose screen adds every
 // picture it shows to count (which must outlive it).  nullptr with a
 // one-line error when there is no window to be had.
-std::unique_ptr<FrontEnd> OpenCountedWindow(const std::string& programName,
-                                            const JoystickChoice& sticks, PictureCount& count,
-                                            std::string& error);
+std::unique_ptr<host::FrontEnd> OpenCountedWindow(const std::string& programName,
+                                                  const host::JoystickChoice& sticks,
+                                                  PictureCount& count, std::string& error);
 
 // What the process's one SDL window shows now, at the window's output size.
 // False when there is no window or SDL cannot read it back.
-bool ReadWindowPixels(Frame& pixels);
+bool ReadWindowPixels(host::Frame& pixels);
 
-}  // namespace host::testing_support
+}  // namespace harness

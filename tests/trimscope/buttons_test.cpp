@@ -7,7 +7,7 @@
 #include "host/outputs/screenshot.h"
 #include "trimscope_fixture.h"
 
-namespace trimscope_testing {
+namespace harness {
 namespace {
 
 constexpr uint8_t Released = 0x17;  // light grey on blue
@@ -194,4 +194,4 @@ TEST(TrimscopeButtons, GraphicsTextTakesTheColourOfTheLastLabel) {
 }
 
 }  // namespace
-}  // namespace trimscope_testing
+}  // namespace harness

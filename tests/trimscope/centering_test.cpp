@@ -8,7 +8,7 @@
 
 #include "trimscope_fixture.h"
 
-namespace trimscope_testing {
+namespace harness {
 namespace {
 
 constexpr int Width = 640;
@@ -174,4 +174,4 @@ TEST(TrimscopeCentering, ToneIs1000OnTheSlopeMinusOneLineAndFollowsTheFormulaEls
 }
 
 }  // namespace
-}  // namespace trimscope_testing
+}  // namespace harness

@@ -6,7 +6,7 @@
 
 #include "trimscope_fixture.h"
 
-namespace trimscope_testing {
+namespace harness {
 namespace {
 
 const char* const Advice[] = {
@@ -106,4 +106,4 @@ TEST(TrimscopeClosing, AButtonHeldThroughEndsEachGraphicsPhaseAfterOnePass) {
 }
 
 }  // namespace
-}  // namespace trimscope_testing
+}  // namespace harness

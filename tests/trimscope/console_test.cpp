@@ -12,7 +12,7 @@
 #include "trimscope/labels.h"
 #include "trimscope_fixture.h"
 
-namespace trimscope_testing {
+namespace harness {
 namespace {
 
 std::map<std::string, Screen> Seen;
@@ -173,4 +173,4 @@ TEST(TrimscopeConsole, ServicesBehaveAsTheToolsPhasesRelyOn) {
 }
 
 }  // namespace
-}  // namespace trimscope_testing
+}  // namespace harness

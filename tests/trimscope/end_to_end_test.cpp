@@ -11,10 +11,10 @@
 
 namespace {
 
-using host::testing_support::ExecutableRun;
-using host::testing_support::FreshFolder;
-using host::testing_support::ReadFile;
-using host::testing_support::RunExecutable;
+using harness::ExecutableRun;
+using harness::FreshFolder;
+using harness::ReadFile;
+using harness::RunExecutable;
 using Json = nlohmann::json;
 
 const std::string DataDir = TEST_DATA_DIR;

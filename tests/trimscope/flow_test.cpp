@@ -8,7 +8,7 @@
 
 #include "trimscope_fixture.h"
 
-namespace trimscope_testing {
+namespace harness {
 namespace {
 
 const std::string Refusal =
@@ -189,4 +189,4 @@ TEST(TrimscopeFlow, CtrlBreakWritesCaretCAndEndsWithCode255) {
 }
 
 }  // namespace
-}  // namespace trimscope_testing
+}  // namespace harness

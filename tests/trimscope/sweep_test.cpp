@@ -7,7 +7,7 @@
 
 #include "trimscope_fixture.h"
 
-namespace trimscope_testing {
+namespace harness {
 namespace {
 
 constexpr int Width = 640;
@@ -122,4 +122,4 @@ TEST(TrimscopeSweep, ErasingTheOldBoxCutsThroughTheInstructionLines) {
 }
 
 }  // namespace
-}  // namespace trimscope_testing
+}  // namespace harness

@@ -14,7 +14,7 @@
 #include "tests/support/program_pc.h"
 #include "trimscope/trimscope.h"
 
-namespace trimscope_testing {
+namespace harness {
 
 using harness::AddLine;
 using harness::Capture;
@@ -95,4 +95,4 @@ inline std::string Padded(const std::string& text, size_t width = 80) {
 // divisor 1193180 div f.
 inline uint32_t HeardHz(uint16_t f) { return 1193180u / (1193180u / f); }
 
-}  // namespace trimscope_testing
+}  // namespace harness
