@@ -29,6 +29,8 @@ struct PageState {
   std::string programName;
   // The machine while a run shows it; then its last screen.
   const emu::Machine* machine = nullptr;
+  // Virtual time at the program's start.
+  emu::TimeNs startNs = 0;
   std::string lastDump;
   std::string lastScreenshot;
   // What the person did, as a script that --script replays.
