@@ -1,8 +1,8 @@
 // What the web pages cost: each page's size (plain and gzip-compressed), the
-// time from opening the page to its first frame, and the host CPU of an idle
-// paced page beside the window front end's, measured over the same seconds:
-// stickmon monitoring a stick nobody moves, in headless Chromium and in an
-// SDL window on a virtual X server (xvfb-run).
+// time from opening the page to its first frame, the host CPU of a still
+// stickmon page (without a pad, and with one connected) beside an empty page
+// that only listens for pads and the window front end's, measured in the
+// same run, and a pad's move to the changed canvas.
 //
 //   scripts/bench-web.sh
 import { spawn } from 'node:child_process';
@@ -77,36 +77,82 @@ for (const program of ['trimscope', 'stickmon']) {
               `(${times.map((t) => t.toFixed(0)).join(', ')} ms over ${Loads} loads)`);
 }
 
-// The idle page and the idle window, side by side.
+// Pads as the Gamepad API gives them, announced as a browser does; every
+// putImageData on the page's canvas timestamped.
+function instrument() {
+  window.testPads = [];
+  navigator.getGamepads = () => window.testPads;
+  window.setTestPad = (x, y) => {
+    const had = window.testPads.length > 0;
+    window.testPads = [{ index: 0, id: 'bench pad', connected: true, axes: [x, y, 0, 0],
+                         buttons: [0, 1, 2, 3].map(() => ({ pressed: false, value: 0 })) }];
+    window.padSetAt = performance.now();
+    if (!had) window.dispatchEvent(new Event('gamepadconnected'));
+  };
+  window.presentedAt = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    window.presentedAt.push(performance.now());
+    return put.apply(this, args);
+  };
+}
+
+const browserPid = browser.process().pid;
+async function measure(label, windowPid) {
+  await sleep(WarmUpMs);
+  const pageBefore = treeCpuSeconds(browserPid);
+  const windowBefore = windowPid ? treeCpuSeconds(windowPid) : 0;
+  const startedAt = Date.now();
+  await sleep(MeasureMs);
+  const seconds = (Date.now() - startedAt) / 1000;
+  const percent = (treeCpuSeconds(browserPid) - pageBefore) / seconds * 100;
+  const windowPercent = windowPid ? (treeCpuSeconds(windowPid) - windowBefore) / seconds * 100 : null;
+  console.log(`  ${label}: ${percent.toFixed(2)} % of a core over ${seconds.toFixed(1)} s` +
+              (windowPid ? `; the SDL window (stickmon on Xvfb) meanwhile: ${windowPercent.toFixed(2)} %` : ''));
+  return percent;
+}
+
+console.log('CPU of the whole headless Chromium (software drawing), one tab at a time:');
+const empty = await browser.newPage();
+await empty.setContent('<p>an empty page that only listens for pads</p>');
+await empty.evaluate(() => window.addEventListener('gamepadconnected', () => {}));
+const emptyPercent = await measure('an empty page listening for pads');
+await empty.close();
+
 const tab = await browser.newPage();
+await tab.evaluateOnNewDocument(instrument);
 await tab.goto(pathToFileURL(path.join(webBuild, 'stickmon.html')).href);
 await tab.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
-const window = spawn('xvfb-run', ['-a', path.join(nativeBuild, 'apps', 'stickmon'), '--display', 'window',
-                                  '--joystick', 'mouse'], { stdio: 'ignore' });
-await sleep(WarmUpMs);
-const browserPid = browser.process().pid;
-const pageBefore = treeCpuSeconds(browserPid);
-const windowBefore = treeCpuSeconds(window.pid);
-const startedAt = Date.now();
-await sleep(MeasureMs);
-const seconds = (Date.now() - startedAt) / 1000;
-const pagePercent = (treeCpuSeconds(browserPid) - pageBefore) / seconds * 100;
-const windowPercent = (treeCpuSeconds(window.pid) - windowBefore) / seconds * 100;
-console.log(`idle stickmon over the same ${seconds.toFixed(1)} s, CPU of one core:`);
-console.log(`  web page (all of headless Chromium, software drawing): ${pagePercent.toFixed(1)} %`);
-console.log(`  SDL window (stickmon with Xvfb): ${windowPercent.toFixed(1)} %`);
-console.log(`  page / window: ${(pagePercent / windowPercent).toFixed(2)}`);
-window.kill('SIGTERM');
-await tab.close();
+const window_ = spawn('xvfb-run', ['-a', path.join(nativeBuild, 'apps', 'stickmon'), '--display', 'window',
+                                   '--joystick', 'mouse'], { stdio: 'ignore' });
+const still = await measure('stickmon still, no pad', window_.pid);
+await tab.evaluate(() => window.setTestPad(0, 0));
+const withPad = await measure('stickmon still, a pad connected');
+window_.kill('SIGTERM');
+console.log(`  above the empty page: no pad ${(still - emptyPercent).toFixed(2)} %, ` +
+            `a pad ${(withPad - emptyPercent).toFixed(2)} %`);
 
-// What the browser alone costs for a page that asks for every frame, as the
-// paced page does.
-const blank = await browser.newPage();
-await blank.setContent('<p>a page that asks for every frame</p>');
-await blank.evaluate(() => { const frame = () => requestAnimationFrame(frame); frame(); });
-await sleep(WarmUpMs);
-const blankBefore = treeCpuSeconds(browserPid);
-await sleep(MeasureMs);
-console.log(`  for comparison, an empty page asking for every frame: ` +
-            `${((treeCpuSeconds(browserPid) - blankBefore) / (MeasureMs / 1000) * 100).toFixed(1)} %`);
+// A pad's move to the changed canvas.
+const latencies = [];
+for (let move = 0; move < 40; ++move) {
+  const x = move % 2 ? 0.8 : -0.8;
+  const latency = await tab.evaluate(async (value) => {
+    const before = window.presentedAt.length;
+    window.setTestPad(value, value);
+    const until = performance.now() + 1000;
+    while (window.presentedAt.length === before && performance.now() < until) {
+      await new Promise((resolve) => setTimeout(resolve, 1));
+    }
+    return window.presentedAt.length > before ? window.presentedAt[before] - window.padSetAt : null;
+  }, x);
+  if (latency !== null) latencies.push(latency);
+  await sleep(100 + (move * 37) % 50);
+}
+latencies.sort((a, b) => a - b);
+const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
+const mean = latencies.reduce((a, b) => a + b, 0) / latencies.length;
+console.log(`a pad's move to the changed canvas over ${latencies.length} moves: median ${at(0.5).toFixed(1)} ms, ` +
+            `mean ${mean.toFixed(1)} ms, 95th percentile ${at(0.95).toFixed(1)} ms, ` +
+            `maximum ${latencies[latencies.length - 1].toFixed(1)} ms`);
+await tab.close();
 await browser.close();
