@@ -18,6 +18,10 @@ const webBuild = path.resolve(process.env.WEB_BUILD || path.join(root, 'build-we
 const nativeBuild = path.resolve(process.env.NATIVE_BUILD || path.join(root, 'build'));
 const Loads = 5;
 const WarmUpMs = 2000;
+// Before the CPU is measured: the browser compiles the page's WebAssembly
+// again, optimised, for some seconds after it loads (its thread pool busy);
+// an idle page is what is left after that.
+const SettleMs = 12000;
 const MeasureMs = 10000;
 const ticks = 100;  // clock ticks a second of /proc/PID/stat (USER_HZ)
 
@@ -99,7 +103,7 @@ function instrument() {
 
 const browserPid = browser.process().pid;
 async function measure(label, windowPid) {
-  await sleep(WarmUpMs);
+  await sleep(SettleMs);
   const pageBefore = treeCpuSeconds(browserPid);
   const windowBefore = windowPid ? treeCpuSeconds(windowPid) : 0;
   const startedAt = Date.now();
@@ -112,7 +116,7 @@ async function measure(label, windowPid) {
   return percent;
 }
 
-console.log('CPU of the whole headless Chromium (software drawing), one tab at a time:');
+console.log(`CPU of the whole headless Chromium (software drawing), one tab at a time, ${SettleMs / 1000} s after each change:`);
 const empty = await browser.newPage();
 await empty.setContent('<p>an empty page that only listens for pads</p>');
 await empty.evaluate(() => window.addEventListener('gamepadconnected', () => {}));

@@ -35,8 +35,11 @@ mergeInto(LibraryManager.library, {
   page_muted: function (muted) {
     if (Module.page) Module.page.muted(muted !== 0);
   },
-  page_speaker: function (on, hz) {
-    if (Module.page) Module.page.speaker(on !== 0, hz);
+  page_speaker: function (atMs, on, hz) {
+    if (Module.page) Module.page.speaker(atMs, on !== 0, hz);
+  },
+  page_look: function (atMs) {
+    if (Module.page) Module.page.look(atMs);
   },
   page_pad_generation: function () {
     return Module.page ? Module.page.pads.generation : 0;
@@ -47,6 +50,9 @@ mergeInto(LibraryManager.library, {
       Module.page.pads.list().forEach(function (pad) { text += pad.index + '\t' + pad.id + '\n'; });
     }
     stringToUTF8(text, list, capacity);
+  },
+  page_pads_connected: function () {
+    return Module.page ? Module.page.pads.connected.length : 0;
   },
   page_pads_poll: function () {
     return Module.page && Module.page.pads.poll() ? 1 : 0;

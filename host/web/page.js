@@ -115,25 +115,50 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
-  // The speaker through Web Audio, which browsers allow only after a gesture.
-  const sound = { context: null, gain: null, oscillator: null, on: false, hz: 0 };
+  // The speaker through Web Audio, which browsers allow only after a
+  // gesture.  Each change of the speaker is scheduled on the audio clock at
+  // its own virtual time, ToneDelay behind: the clock's offset from virtual
+  // time is taken at the first look and kept while the two stay within a
+  // moment of each other, so that what is heard follows the tone log change
+  // for change.  The tone's gain carries the changes; the mute gain after
+  // it, the Mute box.
+  const ToneDelay = 0.02;
+  const sound = { context: null, tone: null, mute: null, oscillator: null, offset: null,
+                  on: false, hz: 0 };
   function startAudio() {
     if (sound.context || typeof AudioContext === 'undefined') return;
     sound.context = new AudioContext();
     sound.oscillator = sound.context.createOscillator();
     sound.oscillator.type = 'square';
-    sound.gain = sound.context.createGain();
-    sound.gain.gain.value = 0;
-    sound.oscillator.connect(sound.gain).connect(sound.context.destination);
+    sound.tone = sound.context.createGain();
+    sound.tone.gain.value = 0;
+    sound.mute = sound.context.createGain();
+    sound.oscillator.connect(sound.tone).connect(sound.mute).connect(sound.context.destination);
     sound.oscillator.start();
     applySound();
+    // The speaker as it is now, until its next change.
+    if (sound.on && sound.hz > 0) tone(sound.context.currentTime, true, sound.hz);
   }
   function applySound() {
     if (!sound.context) return;
-    const now = sound.context.currentTime;
-    const audible = sound.on && sound.hz > 0 && !$('mute').checked;
-    if (audible) sound.oscillator.frequency.setValueAtTime(Math.min(sound.hz, 20000), now);
-    sound.gain.gain.setValueAtTime(audible ? 0.08 : 0, now);
+    sound.mute.gain.setValueAtTime($('mute').checked ? 0 : 1, sound.context.currentTime);
+  }
+  // The audio clock at virtual time virtualMs, as the run's looks anchor it.
+  function anchorTones(virtualMs) {
+    if (!sound.context) return;
+    const offset = sound.context.currentTime - virtualMs / 1000;
+    if (sound.offset === null || Math.abs(offset - sound.offset) > 0.1) sound.offset = offset;
+  }
+  function tone(at, on, hz) {
+    if (on) sound.oscillator.frequency.setValueAtTime(Math.min(hz, 20000), at);
+    sound.tone.gain.setValueAtTime(on ? 0.08 : 0, at);
+  }
+  function speakerChange(virtualMs, on, hz) {
+    sound.on = on;
+    sound.hz = hz;
+    if (!sound.context) return;
+    if (sound.offset === null) anchorTones(virtualMs);
+    tone(virtualMs / 1000 + sound.offset + ToneDelay, on && hz > 0, hz);
   }
 
   let current = null;  // the interactive run: { module, done }
@@ -363,11 +388,8 @@
       $('mute').checked = flag;
       applySound();
     },
-    speaker(on, hz) {
-      sound.on = on;
-      sound.hz = hz;
-      applySound();
-    },
+    speaker: speakerChange,
+    look: anchorTones,
   };
 
   function queryArguments(search) {
@@ -463,6 +485,9 @@
     status.textContent = 'Starting...';
     $('output').hidden = true;
     const instance = await newInstance(page);
+    // A fresh run has a virtual clock of its own.
+    sound.offset = null;
+    if (sound.context) tone(sound.context.currentTime, false, 0);
     const run = { module: instance.module, done: null };
     current = run;
     let args = queryArguments(location.search);
@@ -672,6 +697,10 @@
     firstFrameMs: null,
     exitStatus: null,
     screenScale: null,
+    // How far behind its virtual time each change of the speaker is heard,
+    // in seconds, and the audio clock's offset from virtual time (null
+    // before the first sound).
+    get toneTiming() { return { delay: ToneDelay, offset: sound.offset }; },
     // A run of its own, as the native executable runs: args as on a
     // command line, files by name.  Gives the exit status, what the run
     // wrote to standard error, and every file it wrote.

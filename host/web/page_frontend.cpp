@@ -15,7 +15,6 @@
 #include "host/frontend/host_keys.h"
 #include "host/frontend/pixel_screen.h"
 #include "host/frontend/run_recorder.h"
-#include "host/frontend/sound.h"
 #include "host/frontend/sticks.h"
 #include "host/keyboard/pc_keys.h"
 #include "host/outputs/dump.h"
@@ -30,6 +29,13 @@ namespace {
 
 // A 60 Hz monitor: the canvas shows at most this often.
 constexpr auto FrameInterval = std::chrono::microseconds(16667);
+// While the page is quiet (no pad connected, nothing new shown for a while,
+// the speaker silent) a wait lasts at least QuietWait: the PC then runs in
+// steps of that instead of the display's frames, and the person's input
+// still ends a wait at once.  Once the program has ended only input matters.
+constexpr auto QuietAfter = std::chrono::milliseconds(250);
+constexpr auto QuietWait = std::chrono::milliseconds(50);
+constexpr auto EndedWait = std::chrono::seconds(1);
 constexpr int PadAxes = 4;
 constexpr int PadButtons = 4;
 
@@ -73,6 +79,13 @@ class PageScreen final : public PixelScreen {
   // Input arrives only while the page has control: the wait hands it
   // back until timeout, or until the person does something.
   bool WaitForInput(std::chrono::nanoseconds timeout) override {
+    const PageState& page = ThePage();
+    const auto now = std::chrono::steady_clock::now();
+    if (page.ended) {
+      timeout = std::max<std::chrono::nanoseconds>(timeout, EndedWait);
+    } else if (page_pads_connected() == 0 && !page.speakerOn && now - shownAt_ >= QuietAfter) {
+      timeout = std::max<std::chrono::nanoseconds>(timeout, QuietWait);
+    }
     return page_wait(std::chrono::duration<double, std::milli>(timeout).count()) != 0;
   }
 
@@ -86,10 +99,12 @@ class PageScreen final : public PixelScreen {
       rgba_[i * 4 + 3] = 0xFF;
     }
     page_present(rgba_.data(), frame.width, frame.height);
+    shownAt_ = std::chrono::steady_clock::now();
   }
 
  private:
   std::vector<uint8_t> rgba_;
+  std::chrono::steady_clock::time_point shownAt_{};
 };
 
 // The pads as the window maps a host joystick (StickSlots): axes 0 and 1
@@ -187,20 +202,6 @@ class PageSticks final : public HostSticks {
   int roles_[3] = {-2, -2, -2};
 };
 
-class PageSound final : public Sound {
- public:
-  void Set(bool on, uint32_t hz) override {
-    if (on == on_ && hz == hz_) return;
-    on_ = on;
-    hz_ = hz;
-    page_speaker(on ? 1 : 0, on ? hz : 0);
-  }
-
- private:
-  bool on_ = false;
-  uint32_t hz_ = 0;
-};
-
 // Keeps the last screen for the page when the run ends, and the record of
 // the run (which the core writes) for the page's buttons.
 class PageFrontEnd final : public FrontEnd {
@@ -209,8 +210,12 @@ class PageFrontEnd final : public FrontEnd {
       : recording_(std::move(recording)), frontEnd_(std::move(frontEnd)) {}
 
   void Sync(emu::Machine& machine) override {
-    if (ThePage().machine == nullptr) ThePage().startNs = machine.NowNs();
+    if (ThePage().machine == nullptr) {
+      ThePage().startNs = machine.NowNs();
+      HearSpeaker(machine.Timer());
+    }
     ThePage().machine = &machine;
+    page_look(VirtualMs(machine.NowNs()));
     frontEnd_->Sync(machine);
     ThePage().record = recording_->Script();
   }
@@ -222,9 +227,12 @@ class PageFrontEnd final : public FrontEnd {
   void KeepLastScreen(emu::Machine& machine, int exitStatus) override {
     // What the person does to leave the last screen is not part of the run.
     ThePage().record = recording_->Script();
+    ThePage().ended = true;
+    Silence(machine);
     frontEnd_->KeepLastScreen(machine, exitStatus);
   }
   void Finish(emu::Machine& machine) override {
+    Silence(machine);
     frontEnd_->Finish(machine);
     PageState& page = ThePage();
     page.record = recording_->Script();
@@ -236,6 +244,26 @@ class PageFrontEnd final : public FrontEnd {
   }
 
  private:
+  static double VirtualMs(emu::TimeNs atNs) { return static_cast<double>(atNs) / emu::NsPerMs; }
+
+  // The speaker goes quiet with the program, as a window's does.
+  static void Silence(const emu::Machine& machine) {
+    if (!ThePage().speakerOn) return;
+    ThePage().speakerOn = false;
+    page_speaker(VirtualMs(machine.NowNs()), 0, 0);
+  }
+
+  // The page plays every change of the speaker at its own virtual time, as
+  // the tone log has them, rather than the speaker as each step finds it.
+  static void HearSpeaker(emu::Timer& timer) {
+    timer.onSpeakerChange = [logged = std::move(timer.onSpeakerChange)](emu::TimeNs atNs, bool on,
+                                                                        uint32_t hz) {
+      if (logged) logged(atNs, on, hz);
+      ThePage().speakerOn = on;
+      page_speaker(VirtualMs(atNs), on ? 1 : 0, on ? hz : 0);
+    };
+  }
+
   std::unique_ptr<RunRecorder> recording_;
   std::unique_ptr<FrontEnd> frontEnd_;
 };
@@ -321,7 +349,8 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
   auto recording = std::make_unique<RunRecorder>();
   std::unique_ptr<FrontEnd> core =
       MakeFrontEnd(MakePixelPlatform(std::make_unique<PageScreen>()), std::move(sticks),
-                   std::make_unique<PageSound>(),
+                   // The speaker is heard through the timer's changes (PageFrontEnd).
+                   nullptr,
                    CoreSettings{request.programName, request.joystick.kind != JoystickChoice::None,
                                 request.mute, recording.get()});
   return std::make_unique<PageFrontEnd>(std::move(core), std::move(recording));

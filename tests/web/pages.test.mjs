@@ -11,6 +11,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const root = path.resolve(process.env.PROJECT_ROOT || path.join(path.dirname(fileURLToPath(import.meta.url)), '../..'));
@@ -85,7 +86,9 @@ async function waitForText(page, wanted, timeout = 10000) {
 }
 
 before(async () => {
-  const args = ['--headless', '--disable-gpu', '--disable-background-networking',
+  // Web Audio runs without a gesture: the tone test replays a run itself.
+  const args = ['--headless', '--disable-gpu', '--autoplay-policy=no-user-gesture-required',
+                '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--no-first-run',
                 '--user-data-dir=' + fs.mkdtempSync(path.join(os.tmpdir(), 'pages-chromium-'))];
   if (process.getuid() === 0) args.push('--no-sandbox');
@@ -433,6 +436,76 @@ describe('what the page shows, on a phone too, and a run shared as a link', () =
     assert.equal(native_.status, 124, native_.stderr);
     assert.equal(fs.readFileSync(path.join(folder, 'd.json'), 'utf8'), made.dump);
     fs.rmSync(folder, { recursive: true });
+  });
+
+  test('every change of a run\'s tone log reaches the oscillator in order, at its time plus the delay',
+       async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pages-tones-'));
+    const script = fs.readFileSync(path.join(dataDir, 'trimscope_full.txt'), 'utf8');
+    fs.writeFileSync(path.join(folder, 'run.txt'), script);
+    const ms = 3500;
+    spawnSync(native('trimscope'), ['--script', 'run.txt', '--timeout', String(ms), '--tone-log', 'tones.txt'],
+              { cwd: folder });
+    const logged = fs.readFileSync(path.join(folder, 'tones.txt'), 'utf8').trim().split('\n')
+      .map((line) => line.split(' ')).map(([us, on, hz]) => ({ s: Number(us) / 1e6, on: on === 'on', hz: Number(hz || 0) }));
+    fs.rmSync(folder, { recursive: true });
+    assert.ok(logged.length > 10, 'the run sounds');
+
+    const page = await browser.newPage();
+    // Every value set on the tone's oscillator and gain, as the audio clock has it.
+    await page.evaluateOnNewDocument(() => {
+      window.toneTrace = [];
+      const oscillator = AudioContext.prototype.createOscillator;
+      AudioContext.prototype.createOscillator = function () {
+        const made = oscillator.call(this);
+        made.frequency.traced = 'hz';
+        return made;
+      };
+      const gain = AudioContext.prototype.createGain;
+      let gains = 0;
+      AudioContext.prototype.createGain = function () {
+        const made = gain.call(this);
+        // The first is the tone's; the second the Mute box's.
+        if (gains++ === 0) made.gain.traced = 'gain';
+        window.sampleRate = this.sampleRate;
+        return made;
+      };
+      const set = AudioParam.prototype.setValueAtTime;
+      AudioParam.prototype.setValueAtTime = function (value, time) {
+        if (this.traced) window.toneTrace.push({ param: this.traced, value, time });
+        return set.call(this, value, time);
+      };
+    });
+    const fragment = zlib.deflateRawSync(JSON.stringify({ query: '', record: script, ms })).toString('base64url');
+    await page.goto(`${origin}/trimscope.html#record=${fragment}`);
+    await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+    // The first key sets Web Audio going (the replay takes no keys).
+    await page.keyboard.press('Shift');
+    await page.waitForFunction(() => window.pcHost.exitStatus !== null, { timeout: 30000 });
+    const { trace, timing, rate } = await page.evaluate(() => ({
+      trace: window.toneTrace, timing: window.pcHost.toneTiming, rate: window.sampleRate }));
+    await page.close();
+    assert.ok(timing.offset !== null, 'the audio clock was anchored');
+    const quantum = 128 / rate;
+    // The changes the run scheduled: from the first logged one's time on.
+    const first = logged[0].s + timing.offset + timing.delay - quantum;
+    const gains = trace.filter((entry) => entry.param === 'gain' && entry.time >= first);
+    const pitches = trace.filter((entry) => entry.param === 'hz' && entry.time >= first);
+    // The program's end silences the speaker once more (the log's last is off).
+    assert.ok(gains.length === logged.length || gains.length === logged.length + 1,
+              `${gains.length} changes of the gain for ${logged.length} logged`);
+    logged.forEach((change, i) => {
+      const wanted = change.s + timing.offset + timing.delay;
+      assert.ok(Math.abs(gains[i].time - wanted) <= quantum,
+                `change ${i} at ${gains[i].time} s, wanted ${wanted} s`);
+      assert.equal(gains[i].value > 0, change.on, `change ${i} on or off`);
+    });
+    const sounding = logged.filter((change) => change.on);
+    assert.equal(pitches.length, sounding.length);
+    sounding.forEach((change, i) => {
+      assert.ok(Math.abs(pitches[i].value - change.hz) < 0.5, `pitch ${i}: ${pitches[i].value} for ${change.hz}`);
+      assert.ok(Math.abs(pitches[i].time - (change.s + timing.offset + timing.delay)) <= quantum);
+    });
   });
 
   test('a damaged or cut-short link says what is wrong and the page starts as without one', async () => {
