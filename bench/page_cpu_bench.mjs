@@ -61,7 +61,8 @@ for (const program of ['trimscope', 'stickmon']) {
               'gzip-compressed (-9)');
 }
 
-const args = ['--headless', '--disable-gpu', '--disable-background-networking',
+const args = ['--headless', '--disable-gpu', '--autoplay-policy=no-user-gesture-required',
+              '--disable-background-networking',
               '--disable-component-update', '--disable-sync', '--no-first-run',
               '--user-data-dir=' + fs.mkdtempSync(path.join(os.tmpdir(), 'bench-chromium-'))];
 if (process.getuid() === 0) args.push('--no-sandbox');
@@ -86,12 +87,28 @@ for (const program of ['trimscope', 'stickmon']) {
 function instrument() {
   window.testPads = [];
   navigator.getGamepads = () => window.testPads;
-  window.setTestPad = (x, y) => {
+  window.setTestPad = (x, y, button = false) => {
     const had = window.testPads.length > 0;
     window.testPads = [{ index: 0, id: 'bench pad', connected: true, axes: [x, y, 0, 0],
-                         buttons: [0, 1, 2, 3].map(() => ({ pressed: false, value: 0 })) }];
+                         buttons: [0, 1, 2, 3].map((i) => ({ pressed: i === 0 && button, value: 0 })) }];
     window.padSetAt = performance.now();
     if (!had) window.dispatchEvent(new Event('gamepadconnected'));
+  };
+  // Each pitch the oscillator is given, with when it takes it, on the
+  // page's clock (the audio clock's time converted at the call).
+  window.pitches = [];
+  const oscillator = AudioContext.prototype.createOscillator;
+  AudioContext.prototype.createOscillator = function () {
+    const made = oscillator.call(this);
+    made.frequency.audio = this;
+    return made;
+  };
+  const setValue = AudioParam.prototype.setValueAtTime;
+  AudioParam.prototype.setValueAtTime = function (value, time) {
+    if (this.audio) {
+      window.pitches.push({ hz: value, at: performance.now() + (time - this.audio.currentTime) * 1000 });
+    }
+    return setValue.call(this, value, time);
   };
   window.presentedAt = [];
   const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -152,11 +169,60 @@ for (let move = 0; move < 40; ++move) {
   if (latency !== null) latencies.push(latency);
   await sleep(100 + (move * 37) % 50);
 }
-latencies.sort((a, b) => a - b);
-const at = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
-const mean = latencies.reduce((a, b) => a + b, 0) / latencies.length;
-console.log(`a pad's move to the changed canvas over ${latencies.length} moves: median ${at(0.5).toFixed(1)} ms, ` +
-            `mean ${mean.toFixed(1)} ms, 95th percentile ${at(0.95).toFixed(1)} ms, ` +
-            `maximum ${latencies[latencies.length - 1].toFixed(1)} ms`);
+function summary(what, values) {
+  values.sort((a, b) => a - b);
+  const at = (q) => values[Math.min(values.length - 1, Math.floor(q * values.length))];
+  const mean = values.reduce((a, b) => a + b, 0) / values.length;
+  console.log(`${what} over ${values.length} moves: median ${at(0.5).toFixed(1)} ms, ` +
+              `mean ${mean.toFixed(1)} ms, 95th percentile ${at(0.95).toFixed(1)} ms, ` +
+              `maximum ${values[values.length - 1].toFixed(1)} ms`);
+}
+summary('a pad\'s move to the changed canvas', latencies);
 await tab.close();
+
+// A pad's move to its new pitch in trimscope's centering aid: to when the
+// oscillator takes the pitch (the page's fixed delay included; the audio
+// device's own latency not).
+const tone = await browser.newPage();
+await tone.evaluateOnNewDocument(instrument);
+await tone.goto(pathToFileURL(path.join(webBuild, 'trimscope.html')).href);
+await tone.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+await tone.evaluate(() => window.setTestPad(0, 0));
+await tone.keyboard.press('Space');
+await sleep(500);
+await tone.keyboard.press('g');
+await sleep(1500);
+for (const [x, y] of [[-1, -1], [1, -1], [1, 1], [-1, 1], [0, 0]]) {
+  await tone.evaluate((px, py) => window.setTestPad(px, py), x, y);
+  await sleep(150);
+}
+await tone.evaluate(() => window.setTestPad(0, 0, true));
+await sleep(300);
+await tone.evaluate(() => window.setTestPad(0, 0, false));
+await sleep(1500);
+const pitchLatencies = [];
+for (let move = 0; move < 30; ++move) {
+  const place = move % 2 ? 0.3 : -0.3;
+  const latency = await tone.evaluate(async (value) => {
+    const last = window.pitches.filter((p) => p.hz !== 1000).pop();
+    const before = window.pitches.length;
+    window.setTestPad(value, value);
+    const setAt = window.padSetAt;
+    const until = performance.now() + 2000;
+    for (;;) {
+      const fresh = window.pitches.slice(before).find((p) => p.hz !== 1000 && (!last || p.hz !== last.hz));
+      if (fresh) return fresh.at - setAt;
+      if (performance.now() > until) return null;
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+  }, place);
+  if (latency !== null) pitchLatencies.push(latency);
+  await sleep(150 + (move * 29) % 60);
+}
+if (pitchLatencies.length > 0) {
+  summary('a pad\'s move to its new pitch (trimscope\'s centering aid)', pitchLatencies);
+} else {
+  console.log('a pad\'s move to its new pitch: no pitch changed (is the page in the centering aid?)');
+}
+await tone.close();
 await browser.close();
