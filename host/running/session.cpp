@@ -68,7 +68,7 @@ std::unique_ptr<FrontEnd> OpenSessionFrontEnd(const Options& options,
   std::string error;
   std::unique_ptr<FrontEnd> frontEnd =
       OpenFrontEnd(FrontEndRequest{options.display, FrontEndSticks(options), programName,
-                                   options.mute, recorder},
+                                   options.mute, recorder, !options.scriptPath.empty()},
                    error, warning);
   failed = !error.empty();
   if (failed) PrintLine(programName + ": " + error);
