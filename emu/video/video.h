@@ -45,6 +45,10 @@ struct VideoMode {
   uint8_t cellHeight;    // scan lines of a character cell
   uint8_t cellWidth;     // dots of a character cell: 8, or 9 (mode 7, VGA text, Hercules)
   bool monochrome;       // text at B000:0000
+  // Mode 7 on an EGA or a VGA: each colour nibble of an attribute goes
+  // through the attribute controller's palette, as in colour text, instead
+  // of the monochrome adapter's attribute classes.
+  bool monoThroughPalette = false;
 };
 
 struct Rgb {
