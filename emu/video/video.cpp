@@ -92,6 +92,10 @@ uint8_t Video::CursorEndLine() const {
   return machine_.Peek(bda::Segment, BdaCursorEnd) & CursorLineMask;
 }
 
+uint8_t Video::CursorStartByte() const { return machine_.Peek(bda::Segment, BdaCursorStart); }
+
+uint8_t Video::CursorEndByte() const { return machine_.Peek(bda::Segment, BdaCursorEnd); }
+
 const Font& Video::CellFont() const {
   if (mode_.cellHeight >= 16) return Font8x16();
   if (mode_.cellHeight >= 14) return Font8x14();

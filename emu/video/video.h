@@ -96,6 +96,11 @@ class Video final : public PortDevice {
   bool CursorVisible() const;
   uint8_t CursorStartLine() const;
   uint8_t CursorEndLine() const;
+  // The cursor's shape as the BIOS data area holds it, every bit: the start
+  // line's byte (0040:0061, bit 5 hides the cursor) and the end line's
+  // (0040:0060).
+  uint8_t CursorStartByte() const;
+  uint8_t CursorEndByte() const;
   // The font of text cells in the current mode.
   const Font& CellFont() const;
   // The colour a pixel value or a text attribute's colour nibble shows on the
