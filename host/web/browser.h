@@ -22,15 +22,14 @@ void page_muted(int muted);
 // A change of the PC speaker at virtual millisecond atMs of the run
 // (fractions too): sounding at hz, or silent.
 void page_speaker(double atMs, int on, double hz);
-// The run's virtual time now, at a look while the wall clock keeps step.
-void page_look(double atMs);
+// The run's virtual time now, atMs, and in how many milliseconds of the
+// page's clock the pacer has it due (less than zero when it is past).
+void page_look(double atMs, double dueInMs);
 // The pads of the page: a number that changes whenever one comes or goes;
 // their list, one a line ("INDEX<tab>ID"), into list (at most capacity bytes
 // with the ending zero).
 int page_pad_generation();
 void page_pad_list(char* list, int capacity);
-// How many pads are connected, as the page last heard.
-int page_pads_connected();
 // Takes a look at the pads now, for page_pad_read; false (and no look) while
 // none is connected.
 int page_pads_poll();

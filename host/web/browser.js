@@ -38,8 +38,8 @@ mergeInto(LibraryManager.library, {
   page_speaker: function (atMs, on, hz) {
     if (Module.page) Module.page.speaker(atMs, on !== 0, hz);
   },
-  page_look: function (atMs) {
-    if (Module.page) Module.page.look(atMs);
+  page_look: function (atMs, dueInMs) {
+    if (Module.page) Module.page.look(atMs, dueInMs);
   },
   page_pad_generation: function () {
     return Module.page ? Module.page.pads.generation : 0;
@@ -50,9 +50,6 @@ mergeInto(LibraryManager.library, {
       Module.page.pads.list().forEach(function (pad) { text += pad.index + '\t' + pad.id + '\n'; });
     }
     stringToUTF8(text, list, capacity);
-  },
-  page_pads_connected: function () {
-    return Module.page ? Module.page.pads.connected.length : 0;
   },
   page_pads_poll: function () {
     return Module.page && Module.page.pads.poll() ? 1 : 0;

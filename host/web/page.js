@@ -117,14 +117,21 @@
 
   // The speaker through Web Audio, which browsers allow only after a
   // gesture.  Each change of the speaker is scheduled on the audio clock at
-  // its own virtual time, ToneDelay behind: the clock's offset from virtual
-  // time is taken at the first look and kept while the two stay within a
-  // moment of each other, so that what is heard follows the tone log change
-  // for change.  The tone's gain carries the changes; the mute gain after
-  // it, the Mute box.
+  // its own virtual time, ToneDelay behind.  Virtual time maps to the page's
+  // clock as the pacer has it (each wait of the run says when its virtual
+  // time is due), and the page's clock to the audio clock as the clock's
+  // recent advances show it: the audio clock moves in blocks, so the largest
+  // lead of its recent readings over the page's clock is the truth.  The
+  // offset is taken once the audio clock runs and kept while the two stay
+  // within ToneSlack of it, so that what is heard follows the tone log
+  // change for change.  The tone's gain carries the changes; the mute gain
+  // after it, the Mute box.
   const ToneDelay = 0.02;
+  const ToneSlack = 0.03;
+  const AudioReadings = 64;
+  const FirstReadings = 8;
   const sound = { context: null, tone: null, mute: null, oscillator: null, offset: null,
-                  on: false, hz: 0 };
+                  on: false, hz: 0, wall: null, audio: [] };
   function startAudio() {
     if (sound.context || typeof AudioContext === 'undefined') return;
     sound.context = new AudioContext();
@@ -143,11 +150,22 @@
     if (!sound.context) return;
     sound.mute.gain.setValueAtTime($('mute').checked ? 0 : 1, sound.context.currentTime);
   }
-  // The audio clock at virtual time virtualMs, as the run's looks anchor it.
-  function anchorTones(virtualMs) {
-    if (!sound.context) return;
-    const offset = sound.context.currentTime - virtualMs / 1000;
-    if (sound.offset === null || Math.abs(offset - sound.offset) > 0.1) sound.offset = offset;
+  // A fresh run has a virtual clock of its own.
+  function forgetAnchor() {
+    sound.offset = null;
+    sound.wall = null;
+  }
+  // At a wait of the run: virtual time virtualMs is due in dueInMs.
+  function anchorTones(virtualMs, dueInMs) {
+    const wallMs = performance.now();
+    sound.wall = wallMs + dueInMs - virtualMs;
+    // Until the audio clock runs, its time says nothing of the page's.
+    if (!sound.context || sound.context.state !== 'running' || sound.context.currentTime === 0) return;
+    sound.audio.push(sound.context.currentTime * 1000 - wallMs);
+    if (sound.audio.length > AudioReadings) sound.audio.shift();
+    if (sound.audio.length < FirstReadings) return;
+    const offset = (sound.wall + Math.max(...sound.audio)) / 1000;
+    if (sound.offset === null || Math.abs(offset - sound.offset) > ToneSlack) sound.offset = offset;
   }
   function tone(at, on, hz) {
     if (on) sound.oscillator.frequency.setValueAtTime(Math.min(hz, 20000), at);
@@ -157,8 +175,10 @@
     sound.on = on;
     sound.hz = hz;
     if (!sound.context) return;
-    if (sound.offset === null) anchorTones(virtualMs);
-    tone(virtualMs / 1000 + sound.offset + ToneDelay, on && hz > 0, hz);
+    // Before the audio clock runs: as the speaker is now.
+    const at = sound.offset === null ? sound.context.currentTime
+                                     : virtualMs / 1000 + sound.offset + ToneDelay;
+    tone(at, on && hz > 0, hz);
   }
 
   let current = null;  // the interactive run: { module, done }
@@ -170,10 +190,16 @@
 
   // The pads: followed by the browser's gamepadconnected and
   // gamepaddisconnected, looked at only while one is connected, and listed
-  // below the screen as the last look saw them.
+  // below the screen as the last look saw them.  The Gamepad API tells of
+  // no move, so while a pad is connected the page looks every PadLookMs and
+  // wakes the run when a pad changed: the run itself wakes only for what
+  // falls due and for input.
+  const PadLookMs = 8;
   const padList = $('pads');
   const pads = {
     generation: 0,
+    state: '',  // the connected pads' axes and buttons, as last seen
+    timer: 0,
     connected: [],  // { index, id } of the pads there
     looked: new Map(),  // index to { axes, buttons } of the last look
     rows: new Map(),  // index to the pad's row in the list
@@ -186,12 +212,31 @@
         .map((pad) => ({ index: pad.index, id: String(pad.id) }));
       ++pads.generation;
       pads.redraw();
+      clearInterval(pads.timer);
+      pads.timer = pads.connected.length > 0 ? setInterval(pads.watch, PadLookMs) : 0;
+      wakeRun();
+    },
+    // The connected pads' axes and buttons in a line of text.
+    now() {
+      let text = '';
+      for (const pad of pads.all()) {
+        if (!pad || pad.connected === false) continue;
+        text += pad.index + ':' + Array.from(pad.axes).join(',') + ':' +
+          Array.from(pad.buttons, (button) => (button.pressed ? 1 : 0)).join('') + ';';
+      }
+      return text;
+    },
+    watch() {
+      const state = pads.now();
+      if (state === pads.state) return;
+      pads.state = state;
       wakeRun();
     },
     list() { return pads.connected; },
     poll() {
       if (pads.connected.length === 0) return false;
       pads.looked.clear();
+      pads.state = pads.now();
       for (const pad of pads.all()) {
         if (!pad || pad.connected === false) continue;
         pads.looked.set(pad.index, {
@@ -485,8 +530,7 @@
     status.textContent = 'Starting...';
     $('output').hidden = true;
     const instance = await newInstance(page);
-    // A fresh run has a virtual clock of its own.
-    sound.offset = null;
+    forgetAnchor();
     if (sound.context) tone(sound.context.currentTime, false, 0);
     const run = { module: instance.module, done: null };
     current = run;

@@ -29,10 +29,11 @@ namespace {
 
 // A 60 Hz monitor: the canvas shows at most this often.
 constexpr auto FrameInterval = std::chrono::microseconds(16667);
-// While the page is quiet (no pad connected, nothing new shown for a while,
-// the speaker silent) a wait lasts at least QuietWait: the PC then runs in
-// steps of that instead of the display's frames, and the person's input
-// still ends a wait at once.  Once the program has ended only input matters.
+// While the page is quiet (nothing new shown for a while, the speaker
+// silent) a wait lasts at least QuietWait: the PC then runs in steps of that
+// instead of the display's frames, and the person's input (a pad's move too:
+// the page watches the pads) still ends a wait at once.  Once the program
+// has ended only input matters.
 constexpr auto QuietAfter = std::chrono::milliseconds(250);
 constexpr auto QuietWait = std::chrono::milliseconds(50);
 constexpr auto EndedWait = std::chrono::seconds(1);
@@ -83,7 +84,7 @@ class PageScreen final : public PixelScreen {
     const auto now = std::chrono::steady_clock::now();
     if (page.ended) {
       timeout = std::max<std::chrono::nanoseconds>(timeout, EndedWait);
-    } else if (page_pads_connected() == 0 && !page.speakerOn && now - shownAt_ >= QuietAfter) {
+    } else if (!page.speakerOn && now - shownAt_ >= QuietAfter) {
       timeout = std::max<std::chrono::nanoseconds>(timeout, QuietWait);
     }
     return page_wait(std::chrono::duration<double, std::milli>(timeout).count()) != 0;
@@ -215,12 +216,18 @@ class PageFrontEnd final : public FrontEnd {
       HearSpeaker(machine.Timer());
     }
     ThePage().machine = &machine;
-    page_look(VirtualMs(machine.NowNs()));
     frontEnd_->Sync(machine);
     ThePage().record = recording_->Script();
   }
   void Show(const emu::Machine& machine) override { frontEnd_->Show(machine); }
+  // A step waits until the wall time that the pacer gives its virtual
+  // time: the page's tones are anchored to that.
   bool WaitForInput(std::chrono::steady_clock::time_point until) override {
+    if (const emu::Machine* machine = ThePage().machine) {
+      const std::chrono::duration<double, std::milli> dueIn =
+          until - std::chrono::steady_clock::now();
+      page_look(VirtualMs(machine->NowNs()), dueIn.count());
+    }
     return frontEnd_->WaitForInput(until);
   }
   bool QuitRequested() const override { return frontEnd_->QuitRequested(); }
