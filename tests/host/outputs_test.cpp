@@ -179,7 +179,7 @@ TEST(Outputs, DevicesAreWrittenDirectlyAndAFullOneFails) {
   EXPECT_EQ(ReadFile(folder / "report.txt"),
             "null 2\nnull is a device\nfull 74\nhelp 74\nversion 74\n");
   EXPECT_EQ(ReadFile(folder / "full.txt"),
-            "seamdemo: cannot write '/dev/full': No space left on device\n");
+            "seamdemo: --dump: cannot write '/dev/full': No space left on device\n");
   EXPECT_EQ(ReadFile(folder / "help.txt"),
             "seamdemo: cannot write to standard output: No space left on device\n");
   fs::remove_all(folder);
