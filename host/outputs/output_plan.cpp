@@ -57,7 +57,19 @@ std::optional<FileKey> FileOf(const OutputTarget& target) {
 }  // namespace
 
 OutputPlanCheck CheckOutputPlan(const std::vector<PlannedOutput>& outputs,
-                                const std::string& scriptPath) {
+                                const std::string& scriptPath, const std::string& programName) {
+  const std::string shownScript = ShownSafely(scriptPath, MaximumShownPathCharacters);
+  // Where an output was asked for, as its own error names it, and as
+  // another output's error names it.
+  auto where = [&](const PlannedOutput& output) {
+    if (!output.FromScript()) return programName + ": " + std::string(output.option);
+    return shownScript + ":" + std::to_string(output.line) + ": " + std::string(output.kind);
+  };
+  auto source = [&](const PlannedOutput& output) {
+    if (!output.FromScript()) return std::string(output.option);
+    return "the " + std::string(output.kind) + " on line " + std::to_string(output.line) + " of " +
+           shownScript;
+  };
   struct stat script {};
   const bool scriptIsFile =
       !scriptPath.empty() && ::stat(scriptPath.c_str(), &script) == 0 && S_ISREG(script.st_mode);
@@ -66,32 +78,36 @@ OutputPlanCheck CheckOutputPlan(const std::vector<PlannedOutput>& outputs,
   // outputs kept for one file may share it, so a new output that may not
   // share it with the first may share it with none: one look per output.
   std::unordered_map<FileKey, size_t, FileKeyHash> firstWriter;
-  // A path checked once stands for every later output that names it.
-  std::unordered_map<std::string_view, OutputTarget> checked;
+  // A path checked once stands for every later output that names it: the
+  // file it writes (a key of firstWriter), or none for a stream.
+  std::unordered_map<std::string_view, const FileKey*> checked;
   for (size_t index = 0; index < outputs.size(); ++index) {
     const PlannedOutput& output = outputs[index];
     auto known = checked.find(output.path);
     if (known == checked.end()) {
       OutputTarget target;
       std::string error;
-      if (!CheckOutput(output.path, target, error)) {
-        return {OutputFailedExitStatus, output.where + ": " + error};
+      if (!CheckOutput(std::string(output.path), target, error)) {
+        return {OutputFailedExitStatus, where(output) + ": " + error};
       }
-      known = checked.emplace(output.path, std::move(target)).first;
+      const std::optional<FileKey> file = FileOf(target);
+      const FileKey* key = nullptr;
+      if (file) key = &firstWriter.emplace(*file, index).first->first;
+      known = checked.emplace(output.path, key).first;
     }
-    const std::optional<FileKey> file = FileOf(known->second);
-    if (!file) continue;
+    const FileKey* file = known->second;
+    if (file == nullptr) continue;
     if (scriptIsFile && *file == scriptKey) {
-      return {UsageExitStatus, output.where + ": " + QuotedPath(output.path) +
+      return {UsageExitStatus, where(output) + ": " + QuotedPath(output.path) +
                                    " is the script itself; it would be overwritten"};
     }
-    const auto [first, isNew] = firstWriter.emplace(*file, index);
-    if (isNew) continue;
-    const PlannedOutput& other = outputs[first->second];
+    const size_t first = firstWriter.at(*file);
+    if (first == index) continue;
+    const PlannedOutput& other = outputs[first];
     // A script may write one file again and again: the later one wins.
-    if (other.fromScript && output.fromScript && other.kind == output.kind) continue;
-    return {UsageExitStatus, output.where + ": " + QuotedPath(output.path) +
-                                 " is also written by " + other.source +
+    if (other.FromScript() && output.FromScript() && other.kind == output.kind) continue;
+    return {UsageExitStatus, where(output) + ": " + QuotedPath(output.path) +
+                                 " is also written by " + source(other) +
                                  "; give each output a file of its own"};
   }
   return {};

@@ -123,7 +123,7 @@ int RunSessionSteps(const Options& options, const Program& program) {
   if (!PrepareMachine(options, run)) return UsageExitStatus;
 
   const OutputPlanCheck outputsChecked =
-      CheckOutputPlan(PlanOutputs(options, script, programName), options.scriptPath);
+      CheckOutputPlan(PlanOutputs(options, script), options.scriptPath, programName);
   if (outputsChecked.exitStatus != 0) {
     PrintLine(outputsChecked.error);
     return outputsChecked.exitStatus;

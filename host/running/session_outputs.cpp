@@ -21,8 +21,7 @@ const char* KindOf(const WriteAction& action) {
 
 }  // namespace
 
-std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& script,
-                                       const std::string& programName) {
+std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& script) {
   std::vector<PlannedOutput> plan;
   for (const auto& [option, path, kind] :
        {std::tuple{"--dump", &options.dumpPath, "dump"},
@@ -30,17 +29,12 @@ std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& scr
         std::tuple{"--tone-log", &options.toneLogPath, "tone log"},
         std::tuple{"--record", &options.recordPath, "recording"}}) {
     if (path->empty()) continue;
-    plan.push_back(PlannedOutput{programName + ": " + option, *path, option, kind, false});
+    plan.push_back(PlannedOutput{option, 0, *path, kind});
   }
-  const std::string shownScript = ShownSafely(options.scriptPath, MaximumShownPathCharacters);
   for (const ScriptCommand& command : script.commands) {
     const auto* write = std::get_if<WriteAction>(&command.action);
     if (write == nullptr) continue;
-    const std::string kind = KindOf(*write);
-    const std::string line = std::to_string(command.line);
-    plan.push_back(PlannedOutput{shownScript + ":" + line + ": " + kind, write->path,
-                                 "the " + kind + " on line " + line + " of " + shownScript, kind,
-                                 true});
+    plan.push_back(PlannedOutput{"", command.line, write->path, KindOf(*write)});
   }
   return plan;
 }

@@ -22,8 +22,7 @@ namespace host {
 
 // Every output the options and the script ask for, in the order they are
 // checked.
-std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& script,
-                                       const std::string& programName);
+std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& script);
 
 class SessionOutputs {
  public:
