@@ -238,6 +238,40 @@ TEST(Outputs, StandardStreamsAreWrittenAsTheCallerOpenedThem) {
   fs::remove_all(folder);
 }
 
+// An output to the terminal the terminal front end draws on comes after the
+// front end has given the terminal back: written into its full-screen view,
+// it would be lost when the view goes.  The terminal is a tmux pane of the
+// test's own.
+TEST(Outputs, WritesToTheFrontEndsTerminalComeAfterItIsGivenBack) {
+  if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  const fs::path folder = FreshFolder("terminal-outputs");
+  // The second button sounds a tone while it is held.
+  Put(folder / "s.txt",
+      "at 100 button a2 down\nat 200 button a2 up\nat 400 dump /dev/stdout\n"
+      "at 500 dump /dev/tty\nat 600 key esc\n");
+  const std::string tmux = "tmux -L outputs-" + std::to_string(::getpid()) + " -f /dev/null ";
+  const std::string run = "cd '" + folder.string() + "' && '" + Demo +
+                          "' --display terminal --script s.txt --tone-log /dev/stdout; echo \\$? "
+                          "> status.txt; sleep 60";
+  ASSERT_EQ(std::system((tmux + "new-session -d -x 100 -y 40 \"" + run + "\"").c_str()), 0);
+  for (int wait = 0; wait < 200 && !fs::exists(folder / "status.txt"); ++wait) {
+    ::usleep(100000);
+  }
+  const std::string pane = folder / "pane.txt";
+  std::system((tmux + "capture-pane -p -S -5000 > '" + pane + "'").c_str());
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  EXPECT_EQ(ReadFile(folder / "status.txt"), "2\n") << ReadFile(pane);
+  const std::string shown = ReadFile(pane);
+  size_t dumps = 0;
+  for (size_t at = shown.find("\"program\""); at != std::string::npos;
+       at = shown.find("\"program\"", at + 1)) {
+    ++dumps;
+  }
+  EXPECT_EQ(dumps, 2u) << shown;
+  EXPECT_NE(shown.find(" off"), std::string::npos) << "the tone log, after the view";
+  fs::remove_all(folder);
+}
+
 TEST(Outputs, AFileNameWithANulByteIsBadInput) {
   const fs::path folder = FreshFolder("nul");
   Put(folder / "s.txt", std::string("at 10 key a\nat 20 dump a\0b.json\n", 32));
