@@ -63,7 +63,8 @@ OutputPlanCheck CheckOutputPlan(const std::vector<PlannedOutput>& outputs,
   // another output's error names it.
   auto where = [&](const PlannedOutput& output) {
     if (!output.FromScript()) return programName + ": " + std::string(output.option);
-    return shownScript + ":" + std::to_string(output.line) + ": " + std::string(output.kind);
+    return programName + ": " + shownScript + ":" + std::to_string(output.line) + ": " +
+           std::string(output.kind);
   };
   auto source = [&](const PlannedOutput& output) {
     if (!output.FromScript()) return std::string(output.option);

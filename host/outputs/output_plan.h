@@ -32,7 +32,7 @@ struct OutputPlanCheck {
 };
 
 // Each error names the output where it was asked for: "trimscope: --dump"
-// or "run.txt:12: dump" (programName, and scriptPath as shown).  The check
+// or "trimscope: run.txt:12: dump" (programName, and scriptPath as shown).  The check
 // takes time and memory in proportion to the number of outputs.
 OutputPlanCheck CheckOutputPlan(const std::vector<PlannedOutput>& outputs,
                                 const std::string& scriptPath, const std::string& programName);

@@ -47,7 +47,8 @@ void SessionOutputs::WriteFromScript(const WriteAction& action) {
     ++nextWriteCommand_;
   }
   const int line = nextWriteCommand_ < commands.size() ? commands[nextWriteCommand_++].line : 0;
-  const std::string where = ShownSafely(options_.scriptPath, MaximumShownPathCharacters) + ":" +
+  const std::string where = std::string(programName_) + ": " +
+                            ShownSafely(options_.scriptPath, MaximumShownPathCharacters) + ":" +
                             std::to_string(line) + ": " + KindOf(action);
   std::string fault;
   std::optional<std::string> bytes = Render(action.kind, fault);
@@ -73,7 +74,8 @@ void SessionOutputs::ReportNotReached(uint64_t stoppedAtMs) const {
   for (const ScriptCommand& command : script_.commands) {
     const auto* write = std::get_if<WriteAction>(&command.action);
     if (write == nullptr || writes++ < scriptWritesDone_) continue;
-    PrintLine(ShownSafely(options_.scriptPath, MaximumShownPathCharacters) + ":" +
+    PrintLine(std::string(programName_) + ": " +
+              ShownSafely(options_.scriptPath, MaximumShownPathCharacters) + ":" +
               std::to_string(command.line) + ": " + KindOf(*write) + " at " +
               std::to_string(command.atMs) + " ms not written: the run was stopped at " +
               std::to_string(stoppedAtMs) + " ms");
