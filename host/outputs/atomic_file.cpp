@@ -30,8 +30,6 @@ namespace {
 
 // As many links as the kernel itself follows before giving up (ELOOP).
 constexpr int MaximumLinks = 40;
-// The attribute that holds a file's access ACL.
-constexpr const char* AccessAclName = "system.posix_acl_access";
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -150,6 +148,9 @@ bool CheckDescriptor(const std::string& path, int number, OutputTarget& target,
 }
 
 #if HOST_FILE_ATTRIBUTES
+
+// The attribute that holds a file's access ACL.
+constexpr const char* AccessAclName = "system.posix_acl_access";
 
 // Whether this process holds a capability in its effective set.  Root
 // without it (in a container, say) is refused what the kernel refuses it.
