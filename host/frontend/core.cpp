@@ -255,7 +255,7 @@ class FrontEndCore final : public FrontEnd {
       platform_->TakeInput(input_);
       for (const HostKeyEvent& event : input_.TakeHostKeys()) {
         if (event.command == HostCommand::Quit) input_.Quit();
-        LookOver(event.command);
+        ForPlatform(event.command);
       }
       if (platform_->TakeRedrawRequest()) {
         drawAgain_ = true;
@@ -330,7 +330,7 @@ class FrontEndCore final : public FrontEnd {
           if (stickA_.Take(event)) {
             placed = true;
           } else {
-            LookOver(event.command);
+            ForPlatform(event.command);
           }
           break;
       }
@@ -357,10 +357,12 @@ class FrontEndCore final : public FrontEnd {
     }
   }
 
-  void LookOver(HostCommand command) {
+  // The host keys that the platform does: looking over the screen, filling it.
+  void ForPlatform(HostCommand command) {
     if (command == HostCommand::LookUp) platform_->Look(-1);
     if (command == HostCommand::LookDown) platform_->Look(1);
     if (command == HostCommand::Follow) platform_->Look(0);
+    if (command == HostCommand::FullScreen) platform_->ToggleFullScreen();
   }
 
   // The line follows two flags: it is built again only when one changes.
@@ -368,7 +370,7 @@ class FrontEndCore final : public FrontEnd {
     const int keysLine = (input_.HostKeysActive() ? 1 : 0) | (muted_ ? 2 : 0);
     if (keysLine == keysLineShown_) return;
     keysLineShown_ = keysLine;
-    ShowLine(HostKeysLine(input_.HostKeysActive(), muted_));
+    ShowLine(HostKeysLine(input_.HostKeysActive(), muted_, platform_->CanFillScreen()));
   }
   void ShowLine(const std::string& line) {
     if (line == hostLine_) return;
