@@ -597,62 +597,109 @@ TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut
   EXPECT_EQ(comparison.mismatches, 0);
 }
 
-// One host stick with four axes and four buttons, as a stick with a
-// throttle and a rudder or a gamepad: its first pair drives joystick A, its
-// second joystick B.
-TEST_F(WindowTest, AFourAxisVirtualJoystickDrivesBothSticksInStickmon) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 4, 0);
-  ASSERT_GE(device, 0) << SDL_GetError();
-  SDL_Joystick* stick = SDL_JoystickOpen(device);
-  ASSERT_NE(stick, nullptr) << SDL_GetError();
-  auto set = [stick](std::array<int, 4> axes, std::array<bool, 4> buttons) {
-    for (int i = 0; i < 4; ++i) {
-      SDL_JoystickSetVirtualAxis(stick, i, static_cast<Sint16>(axes[i]));
-      SDL_JoystickSetVirtualButton(stick, i, buttons[i] ? SDL_PRESSED : SDL_RELEASED);
-    }
+// One host stick drives both joysticks: a stick with a throttle and a
+// rudder by its raw axes and buttons, the first pair A, the third and
+// fourth axes and buttons B; a game controller by SDL's mapping, its left
+// stick and A, B for joystick A, its right stick and X, Y for B, wherever
+// the pad numbers them (here, as many do, its left trigger is axis 2).
+TEST_F(WindowTest, OneHostStickDrivesBothSticksInStickmon) {
+  struct Case {
+    const char* name;
+    SDL_JoystickType type;
+    int axes, buttons;
+    const char* mapping;  // SDL's game-controller mapping, after the GUID
+    // The raw axes and buttons of joystick A's and B's X and Y, and 1 and 2.
+    std::array<int, 4> axisOf, buttonOf;
   };
-  set({0, 0, 0, 0}, {false, false, false, false});
-  std::vector<int> idleA, idleB, movedA, movedB;
-  std::array<int64_t, 4> movedNs{};
-  const emu::ProgramEnd outcome =
-      RunInWindow("stickmon", StickmonMain,
-                  {{300,
-                    [&](emu::Machine& machine, host::FrontEnd&) {
-                      idleA = StickRow(machine, StickARowNumber);
-                      idleB = StickRow(machine, StickBRowNumber);
-                      set({0, 0, -32768, 32767}, {false, false, true, false});
-                    }},
-                   {700,
-                    [&](emu::Machine& machine, host::FrontEnd&) {
-                      movedA = StickRow(machine, StickARowNumber);
-                      movedB = StickRow(machine, StickBRowNumber);
-                      for (int line = 0; line < 4; ++line)
-                        movedNs[line] = machine.GamePort().RunningDurationNs(line);
-                    }},
-                   {800, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }}});
-  SDL_JoystickClose(stick);
-  SDL_JoystickDetachVirtual(device);
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  const Case cases[] = {
+      {"a four-axis stick",
+       SDL_JOYSTICK_TYPE_FLIGHT_STICK,
+       4,
+       4,
+       nullptr,
+       {0, 1, 2, 3},
+       {0, 1, 2, 3}},
+      {"a game controller",
+       SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+       6,
+       6,
+       "Test Pad,a:b0,b:b1,back:b2,x:b3,y:b4,start:b5,leftx:a0,lefty:a1,lefttrigger:a2,"
+       "rightx:a3,righty:a4,righttrigger:a5",
+       {0, 1, 3, 4},
+       {0, 1, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(c.type, c.axes, c.buttons, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    if (c.mapping != nullptr) {
+      // Mappings name a device without the checksum of its name.
+      SDL_JoystickGUID id = SDL_JoystickGetDeviceGUID(device);
+      id.data[2] = id.data[3] = 0;
+      char guid[33];
+      SDL_JoystickGetGUIDString(id, guid, sizeof guid);
+      ASSERT_GE(SDL_GameControllerAddMapping((std::string(guid) + "," + c.mapping).c_str()), 0)
+          << SDL_GetError();
+    }
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    // Every raw axis and button, then joystick A's and B's as the case has them.
+    auto set = [&c, stick](std::array<int, 4> axes, std::array<bool, 4> buttons, int others) {
+      for (int raw = 0; raw < c.axes; ++raw)
+        SDL_JoystickSetVirtualAxis(stick, raw, static_cast<Sint16>(others));
+      for (int raw = 0; raw < c.buttons; ++raw)
+        SDL_JoystickSetVirtualButton(stick, raw, SDL_RELEASED);
+      for (int i = 0; i < 4; ++i) {
+        SDL_JoystickSetVirtualAxis(stick, c.axisOf[i], static_cast<Sint16>(axes[i]));
+        SDL_JoystickSetVirtualButton(stick, c.buttonOf[i], buttons[i] ? SDL_PRESSED : SDL_RELEASED);
+      }
+    };
+    set({0, 0, 0, 0}, {false, false, false, false}, 0);
+    std::vector<int> idleA, idleB, movedA, movedB;
+    std::array<int64_t, 4> movedNs{};
+    const emu::ProgramEnd outcome =
+        RunInWindow("stickmon", StickmonMain,
+                    {{300,
+                      [&](emu::Machine& machine, host::FrontEnd&) {
+                        idleA = StickRow(machine, StickARowNumber);
+                        idleB = StickRow(machine, StickBRowNumber);
+                        // The axes and buttons that drive neither joystick (a trigger,
+                        // Back, Start) held over to the far end.
+                        set({0, 0, -32768, 32767}, {false, false, true, false}, 32767);
+                      }},
+                     {700,
+                      [&](emu::Machine& machine, host::FrontEnd&) {
+                        movedA = StickRow(machine, StickARowNumber);
+                        movedB = StickRow(machine, StickBRowNumber);
+                        for (int line = 0; line < 4; ++line)
+                          movedNs[line] = machine.GamePort().RunningDurationNs(line);
+                      }},
+                     {800, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }}});
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-  ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
-  ASSERT_EQ(idleA.size(), 4u);
-  ASSERT_EQ(idleB.size(), 4u);
-  ASSERT_EQ(movedA.size(), 4u);
-  ASSERT_EQ(movedB.size(), 4u);
-  // Joystick B is there, centred like A (its count a poll more or less: it is
-  // timed in the same loop), and moves with the second pair alone.
-  EXPECT_NEAR(idleB[0], idleA[0], 1);
-  EXPECT_NEAR(idleB[1], idleA[1], 1);
-  EXPECT_NEAR(movedA[0], idleA[0], 1);
-  EXPECT_NEAR(movedA[1], idleA[1], 1);
-  EXPECT_EQ(movedA[2], idleA[2]);
-  EXPECT_LT(movedB[0], idleB[0]);
-  EXPECT_GT(movedB[1], idleB[1]);
-  EXPECT_NE(movedB[2], idleB[2]);
-  EXPECT_EQ(movedB[3], idleB[3]);
-  EXPECT_NEAR(static_cast<double>(movedNs[2]), static_cast<double>(OneShotNs(-32768)), 1.0);
-  EXPECT_NEAR(static_cast<double>(movedNs[3]), static_cast<double>(OneShotNs(32767)), 1.0);
+    ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
+    ASSERT_EQ(idleA.size(), 4u);
+    ASSERT_EQ(idleB.size(), 4u);
+    ASSERT_EQ(movedA.size(), 4u);
+    ASSERT_EQ(movedB.size(), 4u);
+    // Joystick B is there, centred like A (its count a poll more or less: it
+    // is timed in the same loop), and moves with the second pair alone.
+    EXPECT_NEAR(idleB[0], idleA[0], 1);
+    EXPECT_NEAR(idleB[1], idleA[1], 1);
+    EXPECT_NEAR(movedA[0], idleA[0], 1);
+    EXPECT_NEAR(movedA[1], idleA[1], 1);
+    EXPECT_EQ(movedA[2], idleA[2]);
+    EXPECT_EQ(movedA[3], idleA[3]);
+    EXPECT_LT(movedB[0], idleB[0]);
+    EXPECT_GT(movedB[1], idleB[1]);
+    EXPECT_NE(movedB[2], idleB[2]);
+    EXPECT_EQ(movedB[3], idleB[3]);
+    EXPECT_NEAR(static_cast<double>(movedNs[2]), static_cast<double>(OneShotNs(-32768)), 1.0);
+    EXPECT_NEAR(static_cast<double>(movedNs[3]), static_cast<double>(OneShotNs(32767)), 1.0);
+  }
 }
 
 // A click of a joystick button, pressed and let go between two polls of the
