@@ -243,9 +243,14 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
     // A run of pcHost.run: as the executables without a display.
     if (request.display == DisplayKind::Window) {
       error = "--display: no display for a window (DISPLAY and WAYLAND_DISPLAY are not set)";
-    } else {
+    } else if (request.scripted) {
       warning =
           "no display for a window and standard output is not a terminal; running without one";
+    } else {
+      error =
+          "no display for a window (DISPLAY and WAYLAND_DISPLAY are not set) and no terminal for "
+          "the terminal front end (standard output is not one); --display none or --script runs "
+          "without a front end";
     }
     return nullptr;
   }
