@@ -109,12 +109,11 @@ bool StickSlots::Follow(const std::vector<HostDevice>& present) {
 void ButtonPresses::Set(emu::GamePort& port, emu::Stick stick, int button, bool down,
                         emu::TimeNs nowNs) {
   const bool wasDown = port.ButtonDown(stick, button);
-  emu::TimeNs& downAtNs = downAtNs_[static_cast<size_t>(stick) * HostStickButtons + button];
-  if (!down && wasDown && (!port.PressSeen(stick, button) || nowNs - downAtNs < MinimumPressNs)) {
-    return;
-  }
+  emu::TimeNs& seenAtNs = seenAtNs_[static_cast<size_t>(stick) * HostStickButtons + button];
+  if (wasDown && seenAtNs == NotSeen && port.PressSeen(stick, button)) seenAtNs = nowNs;
+  if (!down && wasDown && (seenAtNs == NotSeen || nowNs - seenAtNs < MinimumPressNs)) return;
   if (wasDown == down) return;
-  if (down) downAtNs = nowNs;
+  if (down) seenAtNs = NotSeen;
   port.SetButton(stick, button, down);
 }
 
