@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/common/safe_text.h"
+#include "host/common/stop_signals.h"
 
 namespace host {
 
@@ -63,7 +64,8 @@ bool WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      // A stopped run gives up on a reader that takes nothing.
+      if (errno == EINTR && StopSignalReceived() == 0) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<size_t>(written));

@@ -30,11 +30,13 @@ class SdlWindow final : public PixelScreen {
       : window_(window),
         renderer_(renderer),
         programName_(std::move(programName)),
-        x11_(X11Wait::For(window)) {}
+        x11_(X11Wait::For(window, programName_)) {}
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   ~SdlWindow() override {
+    // A lost display takes no more calls, not even these.
+    if (x11_ && x11_->Lost()) return;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -44,6 +46,12 @@ class SdlWindow final : public PixelScreen {
   std::chrono::nanoseconds FrameInterval() const override { return host::FrameInterval; }
 
   void TakeInput(HostInput& input) override {
+    // A window another client destroyed is closed; a lost display has no
+    // more input (the run is being stopped).
+    if (x11_ && !x11_->Usable()) {
+      if (x11_->Destroyed()) input.Quit();
+      return;
+    }
     // A wait that ran out found no events: asking the display again at once
     // would cost a round of its socket for nothing.
     if (std::exchange(quietSinceWait_, false)) return;
@@ -118,11 +126,13 @@ class SdlWindow final : public PixelScreen {
 
   // The title is where a window's user looks for what the host offers.
   void ShowHostLine(const std::string& line) override {
+    if (x11_ && !x11_->Usable()) return;
     SDL_SetWindowTitle(window_, (programName_ + " - " + line).c_str());
     sentSinceWait_ = true;
   }
 
   void Show(const Frame& frame) override {
+    if (x11_ && !x11_->Usable()) return;
     if (!shown_) ShowWindow(frame.width);
     if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
