@@ -1,12 +1,12 @@
 #include "host/common/stop_signals.h"
 
-#include <pthread.h>
 #include <sys/time.h>
 
 #include <atomic>
 #include <cerrno>
 
 #include "host/common/exit_status.h"
+#include "host/common/host_thread.h"
 
 namespace host {
 
@@ -14,20 +14,10 @@ namespace {
 
 std::atomic<int> received{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
-// The thread that made StopSignals: the one that runs the machine and
-// writes the outputs, and so the one whose blocked calls must end.
-pthread_t hostThread{};
 // Whether StopSignals holds the signals (SIGALRM's handler among them),
 // and whether SIGALRM has been armed since it took them.
 std::atomic<bool> active{false};
 std::atomic<bool> ticking{false};
-
-// A signal lands on whichever thread does not block it (SDL's audio and
-// joystick threads block the usual ones, other libraries' threads may
-// not): the host's thread gets it too, or its blocked call would go on.
-void InterruptHostThread(int number) {
-  if (!::pthread_equal(::pthread_self(), hostThread)) ::pthread_kill(hostThread, number);
-}
 
 void StartTicking() {
   if (!active.load() || ticking.exchange(true)) return;
@@ -42,13 +32,13 @@ void OnStopSignal(int number) {
   const int savedErrno = errno;
   int none = 0;
   if (received.compare_exchange_strong(none, number)) StartTicking();
-  InterruptHostThread(number);
+  PassToHostThread(number);
   errno = savedErrno;
 }
 
 void OnTick(int number) {
   const int savedErrno = errno;
-  InterruptHostThread(number);
+  PassToHostThread(number);
   errno = savedErrno;
 }
 
@@ -70,7 +60,7 @@ struct Watcher {
 StopSignals::StopSignals() {
   received.store(0);
   ticking.store(false);
-  hostThread = ::pthread_self();
+  BecomeHostThread();
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);

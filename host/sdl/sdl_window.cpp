@@ -40,6 +40,7 @@ class SdlWindow final : public PixelScreen {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    if (x11_) x11_->Sync();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 

@@ -113,6 +113,10 @@ X11Wait::~X11Wait() {
   watched.display = nullptr;
 }
 
+void X11Wait::Sync() {
+  if (!Lost()) XSync(display_, False);
+}
+
 bool X11Wait::Lost() const { return watched.lost.load(); }
 
 bool X11Wait::Destroyed() const { return watched.destroyed.load(); }

@@ -45,6 +45,11 @@ class X11Wait {
   // nothing, ever.
   bool Wait(std::chrono::nanoseconds timeout, bool sent);
 
+  // Takes the display's answers to all that was asked of it, while the
+  // watch still holds: before SDL's video ends (and puts back the handler
+  // that ends the process on an error about a window that is gone).
+  void Sync();
+
   // The connection to the display is gone: no SDL video call may follow,
   // not even to close the window.
   bool Lost() const;
