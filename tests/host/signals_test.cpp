@@ -64,8 +64,9 @@ TEST(Signals, TheFirstStopSignalEndsTheRunWithItsOutputsWrittenWhateverFollows) 
       {"SIGTERM, then SIGINT at once", {SIGTERM, SIGINT}, ""},
       {"two SIGTERMs 10 ms apart", {SIGTERM, SIGTERM}, "sleep 0.01; "},
       // Signals pending together are handled from the highest number down,
-      // so each one here comes once the one before it has been taken.
-      {"SIGHUP, then all the others", {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1}, "sleep 0.01; "},
+      // so each one here comes once the one before it has surely been
+      // taken, even on a busy machine.
+      {"SIGHUP, then all the others", {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1}, "sleep 0.1; "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
