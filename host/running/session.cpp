@@ -34,11 +34,11 @@ int ExitStatusOf(const emu::ProgramEnd& outcome) {
 }
 
 // The script, when one is given; false after saying what is wrong with it.
-bool LoadSessionScript(const Options& options, Script& script) {
+bool LoadSessionScript(const Options& options, const std::string& programName, Script& script) {
   if (options.scriptPath.empty()) return true;
   std::string error;
   if (LoadScript(options.scriptPath, script, error)) return true;
-  PrintLine(error);
+  PrintLine(programName + ": " + error);
   return false;
 }
 
@@ -67,7 +67,7 @@ std::unique_ptr<FrontEnd> OpenSessionFrontEnd(const Options& options,
   std::string error;
   std::unique_ptr<FrontEnd> frontEnd =
       OpenFrontEnd(FrontEndRequest{options.display, FrontEndSticks(options), programName,
-                                   options.mute, recorder},
+                                   options.mute, recorder, !options.scriptPath.empty()},
                    error, warning);
   failed = !error.empty();
   if (failed) PrintLine(programName + ": " + error);
@@ -108,7 +108,7 @@ JoystickChoice FrontEndSticks(const Options& options) {
 int RunSession(const Options& options, const Program& program) {
   const std::string programName(program.name);
   Script script;
-  if (!LoadSessionScript(options, script)) return UsageExitStatus;
+  if (!LoadSessionScript(options, programName, script)) return UsageExitStatus;
 
   ProgramRun run(*options.machineModel, program.name, options.startMode, options.startAttribute);
   emu::Machine& machine = run.Machine();

@@ -37,9 +37,9 @@ std::vector<PlannedOutput> PlanOutputs(const Options& options, const Script& scr
     if (write == nullptr) continue;
     const std::string kind = KindOf(*write);
     const std::string line = std::to_string(command.line);
-    plan.push_back(PlannedOutput{shownScript + ":" + line + ": " + kind, write->path,
-                                 "the " + kind + " on line " + line + " of " + shownScript, kind,
-                                 true});
+    plan.push_back(
+        PlannedOutput{programName + ": " + shownScript + ":" + line + ": " + kind, write->path,
+                      "the " + kind + " on line " + line + " of " + shownScript, kind, true});
   }
   return plan;
 }
@@ -54,7 +54,8 @@ void SessionOutputs::ReportNotReached(uint64_t stoppedAtMs) const {
   for (const ScriptCommand& command : script_.commands) {
     const auto* write = std::get_if<WriteAction>(&command.action);
     if (write == nullptr || writes++ < scriptWritesDone_) continue;
-    PrintLine(ShownSafely(options_.scriptPath, MaximumShownPathCharacters) + ":" +
+    PrintLine(std::string(programName_) + ": " +
+              ShownSafely(options_.scriptPath, MaximumShownPathCharacters) + ":" +
               std::to_string(command.line) + ": " + KindOf(*write) + " at " +
               std::to_string(command.atMs) + " ms not written: the run was stopped at " +
               std::to_string(stoppedAtMs) + " ms");

@@ -170,8 +170,7 @@ std::unique_ptr<Platform> OpenTerminal(std::string& error) {
     error = std::string(kind == nullptr ? "TERM is not set"
                         : term.empty()  ? "TERM is empty"
                                         : "TERM is dumb") +
-            ", so the terminal cannot show the PC's screen (--display window, --display none "
-            "or --script run without it)";
+            ", so the terminal cannot show the PC's screen";
     return nullptr;
   }
   auto terminal = std::make_unique<Terminal>();

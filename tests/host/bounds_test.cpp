@@ -72,11 +72,13 @@ TEST(Bounds, AScriptTooLargeOrWithALineTooLongIsBadInput) {
     std::string message;  // the whole of standard error, "" for none
   };
   const Case cases[] = {
-      {"/dev/zero", 64, "--script: '/dev/zero' holds more than 64 MB, more than a script may"},
+      {"/dev/zero", 64,
+       "seamdemo: --script: '/dev/zero' holds more than 64 MB, more than a script may"},
       {"/dev/urandom", 64,
-       "--script: '/dev/urandom' holds more than 64 MB, more than a script may"},
-      {"huge.txt", 64, "--script: 'huge.txt' holds more than 64 MB, more than a script may"},
-      {"long-line.txt", 64, "long-line.txt:2: a line of more than 4096 bytes"},
+       "seamdemo: --script: '/dev/urandom' holds more than 64 MB, more than a script may"},
+      {"huge.txt", 64,
+       "seamdemo: --script: 'huge.txt' holds more than 64 MB, more than a script may"},
+      {"long-line.txt", 64, "seamdemo: long-line.txt:2: a line of more than 4096 bytes"},
       {"longest-line.txt", 2, ""},
       {"bom.txt", 2, ""},
   };

@@ -65,7 +65,8 @@ TEST(Outputs, AnOutputThatCannotBeWrittenStopsTheRunBeforeItStarts) {
           {"--dump fifo --tone-log plain/x", 74,
            "seamdemo: --tone-log: cannot write 'plain/x': Not a directory"},
           {"--dump written.json --script lines.txt", 74,
-           "lines.txt:3: screenshot: cannot write 'missing/mid.png': No such file or directory"},
+           "seamdemo: lines.txt:3: screenshot: cannot write 'missing/mid.png': No such file or "
+           "directory"},
       },
       [](const fs::path& folder) {
         fs::create_directories(folder / "folder");
@@ -93,10 +94,12 @@ TEST(Outputs, TwoOutputsThatAreOneFileAreRefused) {
            "seamdemo: --tone-log: 'new-link' is also written by --dump; give each output a "
            "file of its own"},
           {"--dump same.json --script same.txt", 64,
-           "same.txt:2: dump: 'same.json' is also written by --dump; give each output a file of "
+           "seamdemo: same.txt:2: dump: 'same.json' is also written by --dump; give each output a "
+           "file of "
            "its own"},
           {"--script mixed.txt", 64,
-           "mixed.txt:2: screenshot: 'x' is also written by the dump on line 1 of mixed.txt; give "
+           "seamdemo: mixed.txt:2: screenshot: 'x' is also written by the dump on line 1 of "
+           "mixed.txt; give "
            "each output a file of its own"},
       },
       [](const fs::path& folder) {
@@ -126,10 +129,11 @@ TEST(Outputs, ScriptWritesAfterTheTimeOutSayTheyWereNotWritten) {
   Put(folder / "late.json", "from an earlier run");
   const ExecutableRun run = RunExecutable(Demo, "--script s.txt --timeout 1000", folder);
   EXPECT_EQ(run.status, 124);
-  EXPECT_EQ(run.standardError,
-            "seamdemo: stopped at the time-out of 1000 virtual milliseconds (--timeout MS)\n"
-            "s.txt:2: dump at 2000 ms not written: the run was stopped at 1000 ms\n"
-            "s.txt:3: screenshot at 3000 ms not written: the run was stopped at 1000 ms\n");
+  EXPECT_EQ(
+      run.standardError,
+      "seamdemo: stopped at the time-out of 1000 virtual milliseconds (--timeout MS)\n"
+      "seamdemo: s.txt:2: dump at 2000 ms not written: the run was stopped at 1000 ms\n"
+      "seamdemo: s.txt:3: screenshot at 3000 ms not written: the run was stopped at 1000 ms\n");
   EXPECT_TRUE(fs::exists(folder / "early.json"));
   EXPECT_EQ(ReadFile(folder / "late.json"), "from an earlier run");
   EXPECT_FALSE(fs::exists(folder / "late.png"));
@@ -191,7 +195,7 @@ TEST(Outputs, AFileNameWithANulByteIsBadInput) {
   const ExecutableRun run = RunExecutable(Demo, "--script s.txt", folder);
   EXPECT_EQ(run.status, 64);
   EXPECT_EQ(run.standardError,
-            "s.txt:2: dump: a file name cannot hold a NUL byte: 'a\\x00b.json'\n");
+            "seamdemo: s.txt:2: dump: a file name cannot hold a NUL byte: 'a\\x00b.json'\n");
   EXPECT_FALSE(fs::exists(folder / "a"));
   fs::remove_all(folder);
 }
