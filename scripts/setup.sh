@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs from Debian's packages (only what is
-# missing) and builds it into build/ (or $BUILD_DIR) with the configure preset
-# $PRESET (dev unless named; CMakePresets.json).
+# missing) and builds it with the configure preset $PRESET (dev unless named;
+# CMakePresets.json) into that preset's folder (build/ for dev, build-NAME for
+# the others) or $BUILD_DIR.
 #
 #   setup.sh [--tests] [CMAKE_ARGS...]
 #
@@ -25,8 +26,13 @@ fi
 
 "$root/scripts/install-packages.sh" "${lists[@]}"
 
-build="${BUILD_DIR:-$root/build}"
+preset="${PRESET:-dev}"
+if [ "$preset" = dev ]; then
+  build="${BUILD_DIR:-$root/build}"
+else
+  build="${BUILD_DIR:-$root/build-$preset}"
+fi
 echo "== configuring $build"
-cmake -S "$root" -B "$build" --preset "${PRESET:-dev}" "${configure[@]}" "$@" >/dev/null
+cmake -S "$root" -B "$build" --preset "$preset" "${configure[@]}" "$@" >/dev/null
 echo "== building"
 cmake --build "$build" "${targets[@]}"
