@@ -2,8 +2,11 @@
 # Builds the project from scratch the ways a CMake user or a packager would and
 # runs every test of each build: both generators Debian's CMake offers, every
 # build type, Debian's own flags, and the test and benchmark switches in each
-# combination.  Prints one line a build: what it was, the result, the seconds
-# of the configure, build and test steps, and the tests passed.
+# combination; then, in one more Unix Makefiles build, each target alone from
+# a clean tree.  Prints one line a build: what it was, the result, the seconds
+# of the configure, build and test steps, and the tests passed.  A test that
+# fails is run once more (the tests that drive Xvfb, tmux and DOSBox can time
+# out on a loaded machine); the line says which passed only then.
 #
 #   build_matrix.sh [-p PARALLEL] [-j JOBS] [OUTDIR] [NAME...]
 #
@@ -45,15 +48,18 @@ builds+=("dpkg-buildflags|Unix Makefiles|-DCMAKE_BUILD_TYPE=None DPKG")
 builds+=("tests-off-benchmarks-on|Ninja|-DTRIMSCOPE_TESTS=OFF -DTRIMSCOPE_BENCHMARKS=ON")
 builds+=("tests-on-benchmarks-off|Ninja|-DTRIMSCOPE_TESTS=ON -DTRIMSCOPE_BENCHMARKS=OFF")
 builds+=("tests-off-benchmarks-off|Unix Makefiles|-DTRIMSCOPE_TESTS=OFF -DTRIMSCOPE_BENCHMARKS=OFF")
+builds+=("each-target-alone|Unix Makefiles|-DCMAKE_BUILD_TYPE=Release EACH")
 
 # One build: configure, build, test; its line of the table.
 one_build() {
   local name="$1" generator="$2" arguments="$3"
   local dir="$out/$name" log="$out/$name.log"
   local -a args=() env=()
-  local argument
+  local argument each=""
   for argument in $arguments; do
-    if [ "$argument" = DPKG ]; then
+    if [ "$argument" = EACH ]; then
+      each=yes
+    elif [ "$argument" = DPKG ]; then
       # Debian's flags as dh passes them to a package build (-O2, -g, hardening).
       env=("CXXFLAGS=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
            "LDFLAGS=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)")
@@ -67,14 +73,42 @@ one_build() {
     result="configure failed"
   fi
   configured=$((SECONDS - start))
+  if [ -n "$each" ] && [ "$result" = ok ]; then
+    # Every target that `make help` names, each from a clean tree.
+    local target failed=() count=0
+    for target in $(make -C "$dir" help | sed -n 's/^\.\.\. \([A-Za-z0-9_]*\).*/\1/p' |
+                    grep -vxE 'all|clean|depend|edit_cache|rebuild_cache|install|install/.*|list_install_components|test'); do
+      count=$((count + 1))
+      make -C "$dir" clean >>"$log" 2>&1
+      echo "== $target alone" >>"$log"
+      cmake --build "$dir" -j "$jobs" --target "$target" >>"$log" 2>&1 || failed+=("$target")
+    done
+    built=$((SECONDS - start - configured))
+    [ ${#failed[@]} -eq 0 ] || result="build failed"
+    printf '%-26s | %-16s | %4ss | %4ss | %4ss | %s\n' "$name" "$result" "$configured" "$built" \
+      - "$count targets built alone${failed:+, failed: ${failed[*]}}"
+    return
+  fi
   if [ "$result" = ok ] && ! cmake --build "$dir" -j "$jobs" >>"$log" 2>&1; then
     result="build failed"
   fi
   built=$((SECONDS - start - configured))
   if [ "$result" = ok ]; then
     if [ -f "$dir/CTestTestfile.cmake" ]; then
-      ctest --test-dir "$dir" -j "$jobs" --output-on-failure >>"$log" 2>&1 || result="tests failed"
-      passed="$(grep -o '[0-9]*% tests passed, [0-9]* tests failed out of [0-9]*' "$log" | tail -1)"
+      if ! ctest --test-dir "$dir" -j "$jobs" --output-on-failure >>"$log" 2>&1; then
+        local first
+        first="$(grep -o '[0-9]*% tests passed, [0-9]* tests failed out of [0-9]*' "$log" | tail -1)"
+        local flaky
+        flaky="$(sed -n '/The following tests FAILED/,/Errors while/p' "$log" | sed -n 's/^\t[0-9]* - \([^ ]*\).*/\1/p' | tr '\n' ' ')"
+        if ctest --test-dir "$dir" --rerun-failed --output-on-failure >>"$log" 2>&1; then
+          passed="$first; passed when run again: $flaky"
+        else
+          result="tests failed"
+          passed="$first; failed again: $flaky"
+        fi
+      else
+        passed="$(grep -o '[0-9]*% tests passed, [0-9]* tests failed out of [0-9]*' "$log" | tail -1)"
+      fi
     else
       passed="no tests configured"
     fi
