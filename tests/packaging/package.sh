@@ -6,7 +6,8 @@
 # unpacked tree, the manual pages, completion, desktop entries, DOS
 # executables and web pages where the packages put them.
 #
-#   package.sh [OUTDIR]     build in OUTDIR (default /tmp/trimscope-package)
+#   package.sh [OUTDIR]     build in OUTDIR (default /tmp/trimscope-package),
+#                           with $JOBS jobs (default: the cores)
 #   package.sh --check DEB...   only unpack and check packages already built
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -26,10 +27,11 @@ else
   mkdir -p "$source"
   # The tree as git has it (committed or not), without builds.
   (cd "$root" && git ls-files -co --exclude-standard -z |
-    xargs -0 -I{} sh -c '[ -e "{}" ] && printf "%s\0" "{}"' | cpio -0pdm --quiet "$source")
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf -) | tar -xf - -C "$source"
   echo "== dpkg-buildpackage -us -uc -b in $source"
   start=$SECONDS
-  if ! (cd "$source" && dpkg-buildpackage -us -uc -b) >"$out/build.log" 2>&1; then
+  if ! (cd "$source" && dpkg-buildpackage -us -uc -b -j"${JOBS:-$(nproc)}") >"$out/build.log" 2>&1; then
     tail -50 "$out/build.log"
     fail "dpkg-buildpackage failed (log: $out/build.log)"
   fi

@@ -14,10 +14,21 @@ endif()
 if(NOT output MATCHES "tests: OFF, benchmarks: OFF")
   message(FATAL_ERROR "tests or benchmarks still configured:\n${output}")
 endif()
-# A dry run proves that every step of building the programs is there.
-execute_process(
-  COMMAND ${CMAKE_COMMAND} --build ${build} --target trimscope stickmon -- -n
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+# A dry run proves that every step of building the programs is there (Ninja);
+# recursive make cannot dry-run a step whose tool an earlier step builds, so
+# there the programs must be among the targets the build names.
+if(GENERATOR STREQUAL "Ninja")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} --build ${build} --target trimscope stickmon -- -n
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+else()
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} --build ${build} --target help
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT output MATCHES "\\.\\.\\. trimscope\n" OR NOT output MATCHES "\\.\\.\\. stickmon\n")
+    set(result "no targets trimscope and stickmon")
+  endif()
+endif()
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "no build of the programs without the tests:\n${output}")
 endif()
