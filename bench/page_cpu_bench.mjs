@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the web pages cost: each page's size (plain and gzip-compressed), the
 // time from opening the page to its first frame, and the host CPU of an idle
 // paced page beside the window front end's, measured over the same seconds:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Writes OUTPUT, the bash completion of PROGRAM (the built executable, named
 # NAME): the options that PROGRAM --help lists and, for each option that takes

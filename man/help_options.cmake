@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Reads the options that "PROGRAM --help" lists, for the manual pages and the
 # shell completion, so that neither keeps a list of its own.
 #

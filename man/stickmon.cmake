@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The parts of stickmon(1) that are stickmon's own (roff).
 set(SUMMARY "show the counts and buttons of both PC game port joysticks on an emulated PC")
 set(DOS_NAME STICKMON.COM)

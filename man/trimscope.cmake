@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The parts of trimscope(1) that are trimscope's own (roff).
 set(SUMMARY "calibrate a PC game port joystick on an emulated PC")
 set(DOS_NAME TRIMSCOP.COM)

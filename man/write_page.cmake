@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Writes the manual page OUTPUT of PROGRAM (the built executable, named NAME)
 # from TEMPLATE, NAME's own parts in PARTS, and the options of PROGRAM --help.

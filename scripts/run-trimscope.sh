@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up this machine, builds the release preset into build-release/, and runs
 # trimscope: in a window where a display exists, else in the terminal.  Options
 # go to trimscope (see --help).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what the project needs from Debian's packages (only what is
 # missing) and builds it with the configure preset $PRESET (dev unless named;
 # CMakePresets.json) into that preset's folder (build/ for dev, build-NAME for

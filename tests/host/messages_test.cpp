@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Messages about what the user did not ask for name what is missing, not an
 // option the user never gave.
 #include <gtest/gtest.h>

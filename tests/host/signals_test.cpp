@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SIGINT, SIGTERM and SIGHUP end a run as its time-out does: the outputs
 // written, the tone log whole, exit status 128 + the signal.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The bash completion of both programs, as bash runs it for a command line
 # being typed: options, the fixed values of those that take words (the same
 # values the program accepts), file names where a file goes, nothing where a

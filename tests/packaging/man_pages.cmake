@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # The manual pages of both programs: every option that the program's --help
 # lists has its entry, every section a reader looks for is there, and groff

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian packages from this tree as a packager would
 # (dpkg-buildpackage -us -uc -b, in a copy of the tree), runs lintian on them
 # (any error fails), unpacks them into a scratch folder (dpkg -x) and runs

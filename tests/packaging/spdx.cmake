@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Every source file names its licence in an SPDX line among its first three
 # lines (after a #! line, a doctype): C++, CMake, shell, Python, JavaScript,
@@ -18,14 +19,17 @@ foreach(file IN LISTS files)
   if(NOT EXISTS ${path} OR IS_DIRECTORY ${path})
     continue()
   endif()
+  file(STRINGS ${path} head LIMIT_COUNT 3)
   if(NOT file MATCHES "\\.(cpp|h|cmake|sh|py|js|mjs|html|ld|in)$|(^|/)CMakeLists\\.txt$|^debian/rules$")
-    # A script without a suffix: an executable file that starts with #!.
-    file(READ ${path} start LIMIT 2)
-    if(NOT start STREQUAL "#!")
+    # A script without a suffix: a file that starts with #!.
+    set(first "")
+    if(head)
+      list(GET head 0 first)
+    endif()
+    if(NOT first MATCHES "^#!")
       continue()
     endif()
   endif()
-  file(STRINGS ${path} head LIMIT_COUNT 3)
   math(EXPR checked "${checked} + 1")
   if(NOT head MATCHES "SPDX-License-Identifier: [A-Za-z0-9.+-]+")
     list(APPEND missing ${file})

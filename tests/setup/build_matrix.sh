@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the project from scratch the ways a CMake user or a packager would and
 # runs every test of each build: both generators Debian's CMake offers, every
 # build type, Debian's own flags, and the test and benchmark switches in each

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # A machine without GoogleTest and Google Benchmark configures a build of both
 # programs, with no test or benchmark in it, with the generator of the build
