@@ -8,15 +8,15 @@
 #   setup.sh [--tests] [CMAKE_ARGS...]
 #
 # Without --tests: what building and running both programs need
-# (scripts/packages.txt), and a build of the programs alone (also as DOS
-# .COM files).  With --tests:
+# (scripts/packages.txt), and a build of what an install takes: the programs
+# (also as DOS .COM files), their manual pages and completion.  With --tests:
 # also what the tests and benchmarks need (scripts/test-packages.txt), and a
 # build of everything.  Other arguments go to cmake's configure step.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 lists=("$root/scripts/packages.txt")
-targets=(--target trimscope stickmon trimscope_com stickmon_com)
+targets=(--target installed_parts)
 configure=()
 if [ "${1:-}" = "--tests" ]; then
   shift
