@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an interactive run costs the host: stickmon paced in the window and in
 // the terminal, the host CPU time used per wall second while it monitors an
 // idle stick, and the delay from a stick moving to its new count on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What checking a script's outputs before the run costs as the script
 // grows: a scripted run of N lines `at 1 dump d/LINE.json` (every one a
 // file of its own, still to be made) stopped at the program's first seam

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What stickmon's monitor loop costs the host: 20 virtual seconds of the
 // monitor with joystick A moving every 100 ms.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a whole scripted trimscope calibration costs the host: the range
 // sweep, the centring aid and the closing screen, the stick moving every
 // 100 ms all the while.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS data area at segment 0040h: the fields that the keyboard, timer
 // and equipment services keep.  Offsets are relative to segment 0040h.
 #pragma once

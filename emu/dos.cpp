@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS services (INT 20h, INT 21h) that DOS programs on this PC use.
 #include "emu/dos.h"
 

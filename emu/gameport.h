@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game control adapter at I/O port 0x201.
 //
 // Each joystick axis is a potentiometer (0 to 100 kOhm) that charges a

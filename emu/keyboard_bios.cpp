@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard handler (INT 09h), the keyboard service (INT 16h) and
 // the default Ctrl-Break handler (INT 1Bh).
 //

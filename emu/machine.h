@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An emulated PC: memory, the interrupt system, one virtual clock, and the
 // devices a DOS program reaches through the seam (pc/pc.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine models and their video BIOSes.
 //
 // Text cells are 8 lines high on the CGA and on an EGA with a 200-line colour

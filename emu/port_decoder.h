@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The I/O ports as the bus decodes them.  Each device declares the ports it
 // answers; an access goes to the devices that declared that port.
 //

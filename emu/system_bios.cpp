@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "emu/system_bios.h"
 
 #include "emu/bios_data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The system BIOS's own services, apart from those of the devices (video,
 // keyboard, timer tick):
 //

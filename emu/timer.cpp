@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interval timer's counters, counter 0's ticks on IRQ 0, and the speaker
 // behind counter 2 and port 0x61.
 //

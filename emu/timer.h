@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8253 programmable interval timer and the speaker.
 //
 //   port 0x40..0x42: counters 0..2 (read or load per the access mode)

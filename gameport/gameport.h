@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game-port reader: the only way the calibration tool touches the
 // analog joystick adapter.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "stickmon/program_end.h"
 
 #include "pc/pc.h"

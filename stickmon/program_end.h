@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end of the program: the screen, the video mode and the interrupt
 // vectors go back to the system as they were found, on every way out.
 #ifndef STICKMON_PROGRAM_END_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Stick and trigger sampling at the game control adapter (port 0x201).
 //
 // A sample fires the four one-shots with one write and polls the port a

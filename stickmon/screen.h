@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The character screen the monitor writes on: 25 rows, 1-based rows and
 // columns, a cursor at which every write begins, print zones of 14 columns,
 // all through the video BIOS (INT 10h), also on the 640 x 200 graphics

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "stickmon/startup.h"
 
 #include "stickmon/sampling.h"

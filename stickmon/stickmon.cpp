@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The joystick monitor: the counts and button states of joysticks A and B,
 // rewritten in place on a fixed 80 x 25 character screen until F10.
 //

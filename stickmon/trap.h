@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The F10 trap: the keyboard interrupt notes F10 (with or without Shift,
 // Ctrl or Alt) and swallows it; the main sequence acts on the request only
 // at its check points.  Several presses before a check point make one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "trimscope/console.h"
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Classification of the display adapter and its monitor, once at start.
 //
 //   equipment word 0040:0010 bits 4-5: 3 = monochrome start-up display

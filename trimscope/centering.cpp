@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The centering aid: the box and crosshairs at the middle of the range, and
 // a marker drawn with exclusive-or at the stick's position, with a tone
 // whose pitch tells how far the stick is off the centre line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The closing screen: back to colour text, the advice, a wait for a button.
 #include "gameport/gameport.h"
 #include "trimscope/console.h"

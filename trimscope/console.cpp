@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up, window, colours, cursor placing, clearing and the exit of the
 // console.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console the calibration tool writes through: a window of the
 // start-up text screen, text colours, text output through the video BIOS,
 // keys through the keyboard BIOS, a calibrated busy-wait pause, the speaker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's own state, shared by the files that make up the console.
 #ifndef TRIMSCOPE_CONSOLE_STATE_H
 #define TRIMSCOPE_CONSOLE_STATE_H

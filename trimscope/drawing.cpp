@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing: colour, write mode, lines and rectangles pixel by pixel, clipped
 // to the clip region and the screen, and clearing the screen.
 //

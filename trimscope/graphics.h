@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Graphics services over the video BIOS: the display adapter classified
 // once at start, the video configuration, mode setting, and lines and
 // rectangles drawn pixel by pixel (INT 10h AH=0Ch), clipped to the screen.

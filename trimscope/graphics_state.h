@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics services' own state and mode table, shared by their files.
 #ifndef TRIMSCOPE_GRAPHICS_STATE_H
 #define TRIMSCOPE_GRAPHICS_STATE_H

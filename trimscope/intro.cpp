@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The introduction and the button test, on the text screen.
 #include "gameport/gameport.h"
 #include "trimscope/console.h"

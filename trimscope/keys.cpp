@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys through the keyboard BIOS, and Ctrl-Break.
 //
 //   INT 16h AH=00h  wait for a key: AL character code, AH scan code; a zero

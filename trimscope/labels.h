@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Short texts written in given colours at a given place of the console
 // window.  Neither ends the line; the colours stay set afterwards.
 #ifndef TRIMSCOPE_LABELS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The busy-wait pause, calibrated once against the timer tick.
 //
 // The BIOS counts ticks (1193182 / 65536 Hz, about 55 ms) in the dword at

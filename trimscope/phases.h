@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calibration tool's phases, run once each in this order by the flow.
 #ifndef TRIMSCOPE_PHASES_H
 #define TRIMSCOPE_PHASES_H

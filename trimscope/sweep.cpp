@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The range sweep: a box from the top-left corner to the largest accepted X
 // and Y counts of joystick A, one count to one pixel.
 #include "gameport/gameport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output: characters are collected and handed to the screen at the end
 // of each WriteText or WriteLine and every 128 characters, one character per
 // BIOS call with a cursor update after each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker tone through timer channel 2.
 //
 //   port 0x43, write: 0xB6 = channel 2, low then high byte, mode 3 (square

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker tone through timer channel 2 (ports 0x42, 0x43 and 0x61).
 #ifndef TRIMSCOPE_TONE_H
 #define TRIMSCOPE_TONE_H

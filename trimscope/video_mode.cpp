@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video modes: the table of modes, the start of the graphics services, the
 // configuration record and mode setting.
 //

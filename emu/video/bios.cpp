@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video BIOS's entry (INT 10h), its start-up state, and the host's
 // start-up screen.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The identification services of INT 10h, through which programs tell the
 // adapters apart, and the current-mode and font queries.
 //

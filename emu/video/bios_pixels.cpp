@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // INT 10h AH=0Ch and 0Dh: single pixels of the graphics modes.
 //
 // AH=0Ch writes colour AL at column CX, row DX; with bit 7 of AL set the

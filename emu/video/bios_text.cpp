@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The character services of INT 10h: cursor, pages, scrolling, reading and
 // writing characters, and the teletype with its bell.
 //

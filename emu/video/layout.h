@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the video BIOS keeps its state and its ROM tables, for the files of
 // emu/video only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS video modes, the version of each that a machine model shows, and
 // setting one (INT 10h AH=00h).  Which modes a model has, and the height and
 // width of its text cells, are columns of the machine model table.

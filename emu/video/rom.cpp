@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ROM bytes that identify the machine and hold the video BIOS's tables.
 //
 //   F000:FFFE      model byte: FCh (AT class), 00h on AT&T/Olivetti machines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the screen shows, for dumps and front ends, and the adapter's ports.
 #include "emu/video/video.h"
 

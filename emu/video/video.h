@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display adapter and its video BIOS (INT 10h).
 //
 // Text modes keep characters and attributes in memory (B800:0000 colour,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exit statuses of the host itself; a program that ends by itself gives
 // its own exit code.
 #pragma once

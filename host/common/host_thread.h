@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's own thread, the one that runs the machine and writes the
 // outputs, and how a signal that landed on another thread reaches it.
 // Natively it is sent on (host_thread.cpp); a web page has one thread and

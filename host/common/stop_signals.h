@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGUSR1 end a run the same way
 // whatever shows it (a window, the terminal, nothing): the program stops at
 // its next seam call, the requested outputs are written as at a time-out,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the emulated monitor shows at one moment, as RGB pixels at the mode's
 // native resolution: the screenshot's image with the text cursor and the
 // blinking characters in their current phase.

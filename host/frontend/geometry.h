@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the emulated monitor's picture goes on a host's screen of a given
 // size.  Plain arithmetic, shared by every front end that shows pixels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's own keys, for every front end: Ctrl+] and then keys that the
 // PC never sees.  Neither program reads Ctrl+] (they read letters, digits,
 // ESC, Enter, Home and F10), so the prefix is safe to take from them; after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A platform that shows pixels (a window, a page's canvas) writes only a
 // PixelScreen: the core composes the emulated monitor's picture as a Frame
 // and hands it over whenever it changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a front end has to write for one platform: its input and its picture.
 // The core (core.h) does the rest: when to look at the screen, what changed,
 // sticks, mouse and speaker.

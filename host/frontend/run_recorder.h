@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes down what a person does in an interactive run as a script that
 // --script replays to the same screens and tones: keys, stick positions and
 // buttons, each at the virtual millisecond at which it reached the PC.

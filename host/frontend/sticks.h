@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's joysticks as joysticks A and B of the game port, and the mouse
 // as a stand-in for joystick A.  A platform reads its sticks (HostSticks);
 // the core moves the port's sticks to them (StickDriver).

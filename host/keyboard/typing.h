@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typing a key combination on the emulated keyboard, for scripts and front
 // ends alike.
 #pragma once

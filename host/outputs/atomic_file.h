@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Output files (dumps, screenshots, the tone log, recordings) never damage
 // what is at their path and are never seen half-written:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every output a run is asked to write, checked before the run starts: each
 // must be writable (else OutputFailedExitStatus), and no two of them, nor an
 // output and the script, may be one file (else UsageExitStatus).  Files are

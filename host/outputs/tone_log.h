@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's log: one line per change, "MICROSECONDS on HZ" when it
 // starts sounding or its frequency is set while it sounds, "MICROSECONDS off"
 // when it stops.  Streamed to its output as it grows (a little is held back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The outputs of one run as the options and its script ask for them: the
 // plan checked before the run, the script's writes during it, and the files
 // written after it.  A failure is reported at once and remembered for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the SDL library gives the host: the window, the host's joysticks and
 // the sound, behind the front-end core's interfaces, with no SDL type in
 // sight.  The library is a module of its own that the host loads only when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Waiting for an SDL window's events on X11 without SDL's pump.  Each pump
 // reads the display's socket a dozen times over; at a frame's wake-up sixty
 // times a second that is most of what an idle window costs.  Waiting on the

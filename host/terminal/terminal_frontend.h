@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal platform: the PC's screen cell for cell (cell_view.h) with the
 // host's line on the last row, the keyboard from the terminal's input, the
 // mouse (terminal mouse reporting) as the stand-in joystick.  The terminal is

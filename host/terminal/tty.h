@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The controlling terminal taken over by the front end, and given back on
 // every way out: normal exit, any exit status, SIGINT, SIGTERM, SIGHUP,
 // SIGQUIT, SIGUSR1 and a crash (atexit and signal handlers write the

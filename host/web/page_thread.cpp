@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A web page runs the host on the browser's one thread, and nothing sends
 // it signals.
 #include "host/common/host_thread.h"

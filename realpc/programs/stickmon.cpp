@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // STICKMON.COM: the joystick monitor on a real PC.
 #include "stickmon/stickmon.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game port as a program sees it through the seam: one-shot timing in
 // polls, unplugged sticks, the port's absent and all-zeros states, the
 // active-low buttons, lines that drop between polls, presses seen by reads,

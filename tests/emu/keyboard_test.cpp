@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard controller (ports 0x60, 0x64, the port 0x61 acknowledge), the
 // BIOS INT 09h handler (translation, shift and toggle states, the 15-key
 // buffer, Ctrl-Break) and INT 16h (waiting without spinning, peeking).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's core: the event queue, held and delivered interrupts, the
 // host's stop, vectors and chaining through the seam, and a program's
 // keyboard hook that consumes one key and chains the others.

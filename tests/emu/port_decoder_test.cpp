@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port decoding table: reads come from the one device that drives a
 // port, writes reach every device that listens to it, and a port nobody
 // declared reads as the open bus; on the machine, each device's ports lead

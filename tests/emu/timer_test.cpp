@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timer: tick times without drift, the BIOS tick count and INT 1Ch, the
 // counters as a program reads them, and the speaker behind counter 2 and
 // port 0x61 with the changes the tone log records.

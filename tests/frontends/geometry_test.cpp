@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a window puts the PC's picture and the host's line.
 #include "host/frontend/geometry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's sticks on the game port: a host stick's axes and buttons, and a
 // slot without one, which the mouse keeps (joystick A), rests in the middle
 // (joystick B with --stick-b centred) or is unplugged; a four-axis stick on A

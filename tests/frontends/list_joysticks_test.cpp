@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --list-joysticks names each host stick with the mapping it gets, and
 // says what to check when it finds none.
 #include <SDL.h>

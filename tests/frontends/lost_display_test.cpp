@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's display lost while the run goes on, each case in an X server
 // of its own: the server killed, or another client killing the window's
 // connection, ends the run as a stop does, with exit status 69 and one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A terminal that stops reading what the front end writes (a frozen
 // emulator): the run, blocked writing to it, still ends within a second
 // of a stop signal, with its status and its outputs, and the terminal is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end in a real terminal: tmux, driven with send-keys
 // and read with capture-pane, as a person at a terminal would use it.
 #include <gtest/gtest.h>

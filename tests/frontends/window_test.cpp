@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window front end in a private X server, run in-process so that the
 // test can type into the window, move an SDL virtual joystick and read the
 // window's pixels back at chosen moments of virtual time.

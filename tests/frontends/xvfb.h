@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A private X server (Xvfb) for the window front end's tests, started once
 // for the test program and named in DISPLAY.
 #pragma once

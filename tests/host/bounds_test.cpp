@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Inputs that could take the host's memory or time are bounded: a script's
 // size and its lines, the terminal view, the PC keyboard's buffers.  Each
 // test that could allocate without bound runs under a memory limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front-end core over a platform of the test's own: what the host keys
 // do to the tone, and which of a person's inputs end the wait on the last
 // screen.

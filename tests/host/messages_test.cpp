@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Messages open with the program's name, and name what is missing, not an
 // option the user never gave.  A run that nobody could watch is refused
 // before it starts unless it was asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Outputs as a user meets them: checked before the run, never one file
 // twice, never damaging what is at their path.  Devices are tried only on a
 // /dev of the test's own, in a private mount namespace.

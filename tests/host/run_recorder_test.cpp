@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What --record writes replays: a stick's motion as far as the program could
 // see it, and a record that never grows past what a script may hold.
 #include "host/frontend/run_recorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGUSR1 end a run as its time-out
 // does: the outputs written, the tone log whole, exit status 128 + the
 // first signal, whatever comes after it.  A signal ignored from the start

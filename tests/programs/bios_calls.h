@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS services the test programs use, as plain procedures.  Rows and
 // columns are the BIOS's own, counted from 0.
 #ifndef TESTS_PROGRAMS_BIOS_CALLS_H

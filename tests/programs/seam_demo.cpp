@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small monitor of joystick A: its two counts, the timer ticks and the last
 // key, rewritten until Enter, ESC or button A1 ends it.  Button A2 sounds a
 // 1000 Hz tone while it is held.  The axes are timed and the tone sounded by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small programs against the seam that take the paths the real programs
 // take: BIOS text output and scrolling, XOR pixels, a timed game-port axis
 // with interrupts off, hooked keyboard and tick interrupts, a BIOS key wait.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of inputs that could take the host's memory (a script read from a
 // device, a terminal claiming to be huge) run under a memory limit, so that
 // a regression fails the test instead of starving everything else running.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's busy-wait pause, calibrated against the timer tick, on
 // machines of different speeds.  A faster processor makes more passes of
 // the loop fit into a tick; here the tick count that the BIOS keeps is made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calibration tool run in-process on the harness, and what its tests
 // share: the pixel writes it makes, the usual way into the graphics phases,
 // rows of text, the tones it asks for.
