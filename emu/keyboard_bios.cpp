@@ -63,7 +63,8 @@ void Keyboard::InstallBios() {
   machine_.Poke(bda::Segment, bda::KeyboardStatus3, bda::EnhancedKeyboard);
   machine_.Poke(bda::Segment, bda::BreakFlag, 0);
   machine_.InstallBiosVector(KeyboardVector, [this](pc::Registers&) { KeyboardInterrupt(); });
-  machine_.InstallBiosVector(ServiceVector, [this](pc::Registers& r) { KeyboardService(r); });
+  machine_.InstallBiosVector(ServiceVector,
+                             [this](pc::Registers& registers) { KeyboardService(registers); });
   // The BIOS's own Ctrl-Break handler is a bare IRET.
   machine_.InstallBiosVector(BreakVector,
                              [this](pc::Registers&) { machine_.Spend(InterruptCallCostNs); });

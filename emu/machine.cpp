@@ -105,10 +105,10 @@ void Machine::Service() {
   }
   servicing_ = true;
   struct Reset {
-    Machine& m;
+    Machine& machine;
     ~Reset() {
-      m.servicing_ = false;
-      m.UpdateNextDue();
+      machine.servicing_ = false;
+      machine.UpdateNextDue();
     }
   } reset{*this};
   RunDueEvents();

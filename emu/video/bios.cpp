@@ -84,97 +84,97 @@ void Video::InstallBios() {
                                           EquipmentVideoBits(model_.defaultStartMode)));
   if (Has(EgaServices)) {
     const bool mono = model_.monitor == MonitorType::Mono;
-    machine_.Poke(bda::Segment, BdaEgaInfo,
+    machine_.Poke(bda::Segment, bda::EgaInfo,
                   static_cast<uint8_t>((MemoryCode() << EgaInfoMemoryShift) |
                                        (mono ? EgaInfoMonoMonitor : 0)));
-    machine_.Poke(bda::Segment, BdaEgaSwitches, SwitchSettings());
+    machine_.Poke(bda::Segment, bda::EgaSwitches, SwitchSettings());
   }
-  if (Has(VgaServices)) machine_.Poke(bda::Segment, BdaVgaFlags, VgaFlagsDefault);
+  if (Has(VgaServices)) machine_.Poke(bda::Segment, bda::VgaFlags, VgaFlagsDefault);
   [[maybe_unused]] const bool set = SetMode(model_.defaultStartMode, false);
   assert(set && "every machine offers its default start mode");
-  machine_.InstallBiosVector(VideoVector, [this](pc::Registers& r) { Service(r); });
+  machine_.InstallBiosVector(VideoVector, [this](pc::Registers& registers) { Service(registers); });
 }
 
-void Video::Service(pc::Registers& r) {
+void Video::Service(pc::Registers& registers) {
   machine_.Spend(BiosServiceCostNs);
-  const uint8_t al = pc::LowByte(r.ax);
-  switch (pc::HighByte(r.ax)) {
+  const uint8_t al = pc::LowByte(registers.ax);
+  switch (pc::HighByte(registers.ax)) {
     case SetModeFunction: {
       const uint8_t number = ModeForRequest(al & ModeNumberMask);
       SetMode(number, (al & KeepMemoryBit) != 0 && KnowsKeepMemoryBit(number));
       break;
     }
     case CursorShapeFunction:
-      SetCursorShape(r);
+      SetCursorShape(registers);
       break;
     case SetCursorFunction:
-      SetCursorPosition(r);
+      SetCursorPosition(registers);
       break;
     case GetCursorFunction:
-      GetCursorPosition(r);
+      GetCursorPosition(registers);
       break;
     case SelectPageFunction:
-      SelectPage(r);
+      SelectPage(registers);
       break;
     case ScrollUpFunction:
     case ScrollDownFunction:
-      Scroll(r, pc::HighByte(r.ax) == ScrollUpFunction);
+      Scroll(registers, pc::HighByte(registers.ax) == ScrollUpFunction);
       break;
     case ReadCharacterFunction:
-      ReadCharacter(r);
+      ReadCharacter(registers);
       break;
     case WriteCharacterAttributeFunction:
     case WriteCharacterFunction:
-      WriteCharacters(r, pc::HighByte(r.ax) == WriteCharacterAttributeFunction);
+      WriteCharacters(registers, pc::HighByte(registers.ax) == WriteCharacterAttributeFunction);
       break;
     case WritePixelFunction:
-      WritePixel(r);
+      WritePixel(registers);
       break;
     case ReadPixelFunction:
-      ReadPixel(r);
+      ReadPixel(registers);
       break;
     case TeletypeFunction:
-      Teletype(r);
+      Teletype(registers);
       break;
     case GetModeFunction:
-      GetMode(r);
+      GetMode(registers);
       break;
     case PaletteFunction:
-      SelectBlinkOrIntensity(r);
+      SelectBlinkOrIntensity(registers);
       break;
     case FontFunction:
-      FontInformation(r);
+      FontInformation(registers);
       break;
     case AlternateSelectFunction:
-      EgaInformation(r);
+      EgaInformation(registers);
       break;
     case DisplayCombinationFunction:
-      DisplayCombination(r);
+      DisplayCombination(registers);
       break;
     case FunctionalityFunction:
-      FunctionalityState(r);
+      FunctionalityState(registers);
       break;
     case HerculesDriverFunction:
-      HerculesDriverInformation(r);
+      HerculesDriverInformation(registers);
       break;
     default:
       break;
   }
 }
 
-void Video::SelectBlinkOrIntensity(pc::Registers& r) {
+void Video::SelectBlinkOrIntensity(pc::Registers& registers) {
   // Of the palette services only AL=03h: BL=0 turns attribute bit 7 into
   // background intensity, BL=1 back into blinking.  The BIOS keeps the choice
   // in its copy of the mode control register.
-  if (!Has(PaletteServices) || pc::LowByte(r.ax) != BlinkSubfunction) return;
-  const uint8_t control = machine_.Peek(bda::Segment, BdaModeSelect);
-  const bool blink = pc::LowByte(r.bx) != 0;
-  ShowBiosData(BdaModeSelect, static_cast<uint8_t>(blink ? control | ModeSelectBlink
-                                                         : control & ~ModeSelectBlink));
+  if (!Has(PaletteServices) || pc::LowByte(registers.ax) != BlinkSubfunction) return;
+  const uint8_t control = machine_.Peek(bda::Segment, bda::ModeSelect);
+  const bool blink = pc::LowByte(registers.bx) != 0;
+  ShowBiosData(bda::ModeSelect, static_cast<uint8_t>(blink ? control | ModeSelectBlink
+                                                           : control & ~ModeSelectBlink));
 }
 
 bool Video::BlinkEnabled() const {
-  return (machine_.Peek(bda::Segment, BdaModeSelect) & ModeSelectBlink) != 0;
+  return (machine_.Peek(bda::Segment, bda::ModeSelect) & ModeSelectBlink) != 0;
 }
 
 bool Video::SetUpStartScreen(uint8_t mode, uint8_t attribute, std::string_view promptLine) {

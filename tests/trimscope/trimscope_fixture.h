@@ -91,7 +91,7 @@ inline std::string Padded(const std::string& text, size_t width = 80) {
   return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
-// What the timer reports for a tone request of f Hz: the clock over the
+// What the timer reports for a tone request of f Hz: its input over the
 // divisor 1193180 div f.
 inline uint32_t HeardHz(uint16_t f) { return 1193180u / (1193180u / f); }
 
