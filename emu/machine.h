@@ -91,15 +91,15 @@ class alignas(4096) Machine {
   void RequestStop(StopReason reason);
 
   // ---- The seam ---------------------------------------------------------
-  // The game port read is the hot path of every timing loop: the clock
-  // counted down to a deadline that comes no later than the end of the
-  // port's kept value, and that value.  Every other port goes through the
-  // decoding table that the devices declared their ports to.
+  // A port read is the hot path of every timing loop: the clock counts down
+  // to a deadline that comes no later than the end of the bus's steady
+  // answer (emu/port_decoder.h), and a read of that port in time is that
+  // answer.  Every other read goes to the device that drives the port.
   uint8_t PortIn(uint16_t port) {
     leftNs_ -= static_cast<int64_t>(PortReadCostNs);
-    const uint16_t kept = gamePort_.Kept();
-    if (leftNs_ > 0 && kept <= 0xFF && port == GamePortAddress) [[likely]]
-      return static_cast<uint8_t>(kept);
+    const uint32_t steady = ports_.Steady().PortAndValue();
+    if (leftNs_ > 0 && SteadyAnswer::PortOf(steady) == port) [[likely]]
+      return SteadyAnswer::ValueOf(steady);
     return PortInAfterService(port);
   }
   void PortOut(uint16_t port, uint8_t value);
@@ -182,18 +182,19 @@ class alignas(4096) Machine {
   void DeliverInterrupts();
   void UpdateNextDue();
   // The clock reached the deadline: services the machine if something is
-  // due, else only the port's kept value ran out (or a step of MaxAheadNs).
+  // due, else only the bus's steady answer ran out (or a step of MaxAheadNs).
   void ReachDeadline();
   // Every change of what is due goes through here.  The deadline is the
-  // earlier of that and the end of the game port's kept value: the port's
-  // fast path depends on it.  A due time further ahead than MaxAheadNs is
-  // taken in steps of that, so that the time left stays in range.
+  // earlier of that and the end of the bus's steady answer: the fast path of
+  // PortIn depends on it.  A due time further ahead than MaxAheadNs is taken
+  // in steps of that, so that the time left stays in range.
   void SetNextDue(TimeNs dueNs);
-  // After the game port may have started keeping a value.
-  void KeepPortDeadline() {
-    if (gamePort_.Keeps() && gamePort_.KeptUntilNs() < deadlineNs_) {
+  // After an access to a port, whose device may hold a new steady answer.
+  void KeepSteadyDeadline() {
+    const SteadyAnswer& steady = ports_.Steady();
+    if (steady.Held() && steady.UntilNs() < deadlineNs_) {
       const TimeNs nowNs = NowNs();
-      deadlineNs_ = gamePort_.KeptUntilNs();
+      deadlineNs_ = steady.UntilNs();
       leftNs_ = static_cast<int64_t>(deadlineNs_ - nowNs);
     }
   }
@@ -211,7 +212,7 @@ class alignas(4096) Machine {
   // PC first touches it, so that a short run does not pay for all of it.
   std::unique_ptr<uint8_t[], FreeMemory> memory_;
   // The clock, kept as the time left until the deadline (the next due
-  // event, interrupt or stop, or the end of the game port's kept value): a
+  // event, interrupt or stop, or the end of the bus's steady answer): a
   // seam call subtracts its cost and tests the sign, with no second value
   // to load and compare.  The time is deadlineNs_ - leftNs_.
   static constexpr TimeNs MaxAheadNs = TimeNs{1} << 62;
