@@ -3,6 +3,8 @@
 #include "pc/pc.h"
 #include "stickmon/program_end.h"
 
+namespace stickmon {
+
 namespace {
 
 constexpr uint16_t GamePortAddress = 0x201;
@@ -122,3 +124,5 @@ void StopSampling() {
   pc::SetVector(TimerTickVector, PreviousTick);
   TickHooked = false;
 }
+
+}  // namespace stickmon

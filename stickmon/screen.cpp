@@ -3,6 +3,8 @@
 #include "pc/pc.h"
 #include "stickmon/program_end.h"
 
+namespace stickmon {
+
 namespace {
 
 constexpr uint8_t VideoInterrupt = 0x10;
@@ -314,3 +316,5 @@ void RestoreStartupMode() {
 }
 
 void ShowCursor() { SetCursorShape(false); }
+
+}  // namespace stickmon

@@ -14,6 +14,8 @@
 #include "stickmon/startup.h"
 #include "stickmon/trap.h"
 
+namespace stickmon {
+
 namespace {
 
 // TriggerValue arguments for the state now of each button.
@@ -125,3 +127,5 @@ void StickmonMain() {
   PlaceCursor(LastRow, 1);
   EndProgram();
 }
+
+}  // namespace stickmon

@@ -3,6 +3,8 @@
 #include "pc/pc.h"
 #include "stickmon/program_end.h"
 
+namespace stickmon {
+
 namespace {
 
 constexpr uint8_t KeyboardVector = 0x09;
@@ -70,3 +72,5 @@ void RemoveF10Trap() {
   pc::SetVector(KeyboardVector, PreviousKeyboard);
   Armed = false;
 }
+
+}  // namespace stickmon

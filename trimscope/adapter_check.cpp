@@ -2,6 +2,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr uint8_t RejectedExitCode = 1;
@@ -18,3 +20,5 @@ void CheckAdapter(VideoConfig& config) {
     ExitProgram(RejectedExitCode);
   }
 }
+
+}  // namespace trimscope

@@ -4,6 +4,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr int16_t ColourTextMode = 3;
@@ -25,3 +27,5 @@ void ShowClosing() {
   while (!Button1Down() && !Button2Down()) {
   }
 }
+
+}  // namespace trimscope

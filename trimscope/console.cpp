@@ -13,6 +13,8 @@
 #include "pc/pc.h"
 #include "trimscope/console_state.h"
 
+namespace trimscope {
+
 ConsoleState Console;
 
 namespace {
@@ -116,3 +118,5 @@ void ExitProgram(uint8_t exitCode) {
   UnhookBreak();
   pc::Exit(exitCode);
 }
+
+}  // namespace trimscope

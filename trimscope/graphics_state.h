@@ -6,6 +6,8 @@
 
 #include "trimscope/graphics.h"
 
+namespace trimscope {
+
 constexpr uint8_t VideoBios = 0x10;
 
 // A BIOS video mode as the graphics services know it.
@@ -47,5 +49,7 @@ const ModeInfo* ActiveGraphicsMode();
 // Highest colour index of a graphics mode on this adapter.
 int16_t HighestColour(const ModeInfo& mode);
 void Classify();
+
+}  // namespace trimscope
 
 #endif

@@ -4,6 +4,8 @@
 #include "trimscope/labels.h"
 #include "trimscope/phases.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr int16_t Button1Row = 12;
@@ -62,3 +64,5 @@ void TestButtons() {
     if (remembered == GoKey) return;
   }
 }
+
+}  // namespace trimscope

@@ -12,6 +12,8 @@
 #include "trimscope/console.h"
 #include "trimscope/console_state.h"
 
+namespace trimscope {
+
 volatile uint8_t BreakFlag;
 
 namespace {
@@ -81,3 +83,5 @@ uint8_t GetKey() {
   }
   return CtrlCCode;
 }
+
+}  // namespace trimscope

@@ -2,6 +2,8 @@
 
 #include "trimscope/console.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr int16_t LongestText = 255;
@@ -28,3 +30,5 @@ void WriteAt(const char* text, int16_t column, int16_t row, int16_t background,
   PlaceCursor(column, row);
   WriteText(text);
 }
+
+}  // namespace trimscope

@@ -11,6 +11,8 @@
 #include "trimscope/console.h"
 #include "trimscope/console_state.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr uint8_t ServiceSetCursor = 0x02;
@@ -151,3 +153,5 @@ void WriteLine(const char* text) {
 }
 
 void WriteLine() { WriteLine(""); }
+
+}  // namespace trimscope

@@ -9,6 +9,8 @@
 
 #include "pc/pc.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr uint16_t TimerChannel2Port = 0x42;
@@ -35,3 +37,5 @@ void ToneOff() {
   pc::PortOut(SystemControlPort,
               static_cast<uint8_t>(pc::PortIn(SystemControlPort) & ~SpeakerBits));
 }
+
+}  // namespace trimscope

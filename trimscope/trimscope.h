@@ -2,6 +2,10 @@
 #ifndef TRIMSCOPE_TRIMSCOPE_H
 #define TRIMSCOPE_TRIMSCOPE_H
 
+namespace trimscope {
+
 void TrimscopeMain();
+
+}  // namespace trimscope
 
 #endif

@@ -8,6 +8,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/graphics_state.h"
 
+namespace trimscope {
+
 GraphicsState Graphics;
 
 namespace {
@@ -191,3 +193,5 @@ void GetVideoConfig(VideoConfig& config) {
     config.ColorCount = TextColourCount;
   }
 }
+
+}  // namespace trimscope

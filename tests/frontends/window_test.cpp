@@ -392,7 +392,7 @@ TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut
   host::Frame pixels;
   host::IndexedImage image;
   const emu::ProgramEnd outcome = RunInWindow(
-      "stickmon", StickmonMain,
+      "stickmon", stickmon::StickmonMain,
       {{300, [&](emu::Machine& machine, host::FrontEnd&) { idle = StickARow(machine); }},
        {400, [&](emu::Machine&, host::FrontEnd&) { setStick(-32768, 32767, false, false); }},
        {800,
@@ -469,7 +469,7 @@ TEST_F(WindowTest, AFourAxisVirtualJoystickDrivesBothSticksInStickmon) {
   std::vector<int> idleA, idleB, movedA, movedB;
   std::array<int64_t, 4> movedNs{};
   const emu::ProgramEnd outcome =
-      RunInWindow("stickmon", StickmonMain,
+      RunInWindow("stickmon", stickmon::StickmonMain,
                   {{300,
                     [&](emu::Machine& machine, host::FrontEnd&) {
                       idleA = StickRow(machine, StickARowNumber);
@@ -540,7 +540,7 @@ TEST_F(WindowTest, AClickOfAVirtualJoystickShowsInStickmon) {
                    }});
   steps.push_back(
       {ClickMs + LookMs + 100, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }});
-  const emu::ProgramEnd outcome = RunInWindow("stickmon", StickmonMain, steps);
+  const emu::ProgramEnd outcome = RunInWindow("stickmon", stickmon::StickmonMain, steps);
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(device);
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);

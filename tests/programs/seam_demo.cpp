@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace ::trimscope;
+
 constexpr uint16_t ToneHz = 1000;
 constexpr uint8_t ScreenBottom = 24;
 constexpr uint8_t ScreenRight = 79;

@@ -49,7 +49,7 @@ class TrimscopePc : public harness::ProgramPc {
 
   // The tool itself, or a probe that calls some of its procedures.
   emu::ProgramEnd Run(emu::TimeNs limitNs = 30 * emu::NsPerSecond,
-                      host::ProgramEntry entry = TrimscopeMain) {
+                      host::ProgramEntry entry = trimscope::TrimscopeMain) {
     return ProgramPc::Run(entry, limitNs);
   }
 
@@ -62,13 +62,13 @@ class TrimscopePc : public harness::ProgramPc {
     constexpr uint8_t VideoVector = 0x10;
     constexpr uint8_t WritePixelService = 0x0C;
     const pc::FarAddress bios = machine.PeekVector(VideoVector);
-    recorder_ = machine.InstallBiosVector(VideoVector, [this, bios](pc::Registers& r) {
-      if (pc::HighByte(r.ax) == WritePixelService) {
-        pixelWrites.push_back(
-            {static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), pc::LowByte(r.ax)});
+    recorder_ = machine.InstallBiosVector(VideoVector, [this, bios](pc::Registers& registers) {
+      if (pc::HighByte(registers.ax) == WritePixelService) {
+        pixelWrites.push_back({static_cast<int16_t>(registers.cx),
+                               static_cast<int16_t>(registers.dx), pc::LowByte(registers.ax)});
       }
       SetVectorFree(VideoVector, bios);
-      machine.CallVector(VideoVector, r);
+      machine.CallVector(VideoVector, registers);
       SetVectorFree(VideoVector, recorder_);
     });
   }
