@@ -15,6 +15,12 @@ namespace {
 constexpr uint32_t TextMemoryStart = 0xB0000;
 constexpr uint32_t RomStart = 0xC0000;
 
+std::string HexDigits(unsigned value, int digits) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%0*X", digits, value);
+  return hex;
+}
+
 }  // namespace
 
 // On a 64-byte boundary: see Machine's alignment.
@@ -268,6 +274,19 @@ void Machine::ChainInterrupt(pc::FarAddress handler) {
   }
   end_.exitCode = returnCode;
   program_->Leave();
+}
+
+// ---- What this PC does not offer -------------------------------------------
+
+void Machine::NoteUnserved(uint8_t vector, std::string_view call) {
+  const std::string kind = "INT " + HexDigits(vector, 2) + "h " + std::string(call);
+  if (std::find(unserved_.begin(), unserved_.end(), kind) == unserved_.end()) {
+    unserved_.push_back(kind);
+  }
+}
+
+std::string RegisterValue(std::string_view name, uint16_t value, int digits) {
+  return std::string(name) + "=" + HexDigits(value, digits) + "h";
 }
 
 // ---- Ports and memory -----------------------------------------------------

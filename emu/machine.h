@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <queue>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "emu/costs.h"
@@ -155,6 +157,14 @@ class alignas(4096) Machine {
   emu::Timer& Timer() { return *timer_; }
   const emu::Timer& Timer() const { return *timer_; }
 
+  // ---- What this PC does not offer -----------------------------------------
+  // A guest call that the BIOS this PC models would serve and this one does
+  // not returns as an ignored call does, the registers as they were.  Each
+  // kind ("INT 10h AH=0Bh") is noted once, in the order first made, for the
+  // host to say; what the real BIOS ignores too is no such call.
+  void NoteUnserved(uint8_t vector, std::string_view call);
+  const std::vector<std::string>& Unserved() const { return unserved_; }
+
   // ---- The program's run and end ------------------------------------------
   // Runs code as this machine's program, on a stack of its own, with the
   // seam talking to this machine, until it returns, calls Exit, or the host
@@ -239,7 +249,11 @@ class alignas(4096) Machine {
   std::unique_ptr<emu::Timer> timer_;
   std::unique_ptr<SystemBios> systemBios_;
   std::unique_ptr<Dos> dos_;
+  std::vector<std::string> unserved_;
 };
+
+// A register's value as the BIOS's documentation writes it: "AH=0Bh".
+std::string RegisterValue(std::string_view name, uint16_t value, int digits);
 
 // The machine that the program running now talks to through the seam.
 extern Machine* CurrentMachine;

@@ -11,7 +11,14 @@
 //   12h/BL=10h EGA information (EGA, VGA)   1Ah display combination (VGA, MCGA)
 //   1Bh functionality and state (VGA, MCGA)   EFh Hercules driver information
 // A function this BIOS does not have returns with the registers unchanged.
+// So does one it has that this PC does not serve, and the machine notes it:
+//   all        04h light pen   0Bh CGA palette and border   13h write string
+//   EGA, VGA   10h AL=00h-02h (VGA: 07h-1Bh) palette registers
+//              11h AL=00h-03h, 10h-12h, 20h-24h (VGA: 04h, 14h) load fonts
+//              12h BL=20h print screen (VGA: 30h-36h)   1Ch (VGA) save state
+#include <algorithm>
 #include <cassert>
+#include <string>
 
 #include "emu/bios_data.h"
 #include "emu/machine.h"
@@ -47,7 +54,28 @@ enum Function : uint8_t {
   DisplayCombinationFunction = 0x1A,
   FunctionalityFunction = 0x1B,
   HerculesDriverFunction = 0xEF,
+  // Served by the real BIOSes, not by this PC.
+  LightPenFunction = 0x04,
+  CgaPaletteFunction = 0x0B,
+  WriteStringFunction = 0x13,
+  SaveStateFunction = 0x1C,
 };
+
+// The subfunctions of the palette, font and alternate select functions that
+// the real BIOSes have besides those this PC serves.
+constexpr uint8_t EgaPaletteSubfunctions[] = {0x00, 0x01, 0x02};
+constexpr uint8_t VgaPaletteSubfunctions[] = {0x07, 0x08, 0x09, 0x10, 0x12, 0x13,
+                                              0x15, 0x17, 0x18, 0x19, 0x1A, 0x1B};
+constexpr uint8_t EgaFontSubfunctions[] = {0x00, 0x01, 0x02, 0x03, 0x10, 0x11,
+                                           0x12, 0x20, 0x21, 0x22, 0x23, 0x24};
+constexpr uint8_t VgaFontSubfunctions[] = {0x04, 0x14};
+constexpr uint8_t EgaSelectors[] = {0x20};
+constexpr uint8_t VgaSelectors[] = {0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36};
+
+template <size_t N>
+bool In(const uint8_t (&values)[N], uint8_t value) {
+  return std::find(std::begin(values), std::end(values), value) != std::end(values);
+}
 
 constexpr uint8_t KeepMemoryBit = 0x80;
 constexpr uint8_t BlinkSubfunction = 0x03;
@@ -95,8 +123,48 @@ void Video::InstallBios() {
   machine_.InstallBiosVector(VideoVector, [this](pc::Registers& registers) { Service(registers); });
 }
 
+void Video::NoteIfUnserved(const pc::Registers& registers) {
+  const uint8_t ah = pc::HighByte(registers.ax);
+  const uint8_t al = pc::LowByte(registers.ax);
+  const uint8_t bl = pc::LowByte(registers.bx);
+  const bool vga = Has(VgaServices);
+  // Whether this BIOS has the subfunction: the EGA's list, and the VGA's
+  // additions on a VGA or MCGA.
+  const auto has = [&](uint8_t service, const auto& ega, const auto& vgaAdds, uint8_t value) {
+    return Has(service) && (In(ega, value) || (vga && In(vgaAdds, value)));
+  };
+  std::string call;
+  switch (ah) {
+    case LightPenFunction:
+    case CgaPaletteFunction:
+    case WriteStringFunction:
+      call = RegisterValue("AH", ah, 2);
+      break;
+    case PaletteFunction:
+      if (has(PaletteServices, EgaPaletteSubfunctions, VgaPaletteSubfunctions, al))
+        call = RegisterValue("AX", registers.ax, 4);
+      break;
+    case FontFunction:
+      if (has(FontServices, EgaFontSubfunctions, VgaFontSubfunctions, al))
+        call = RegisterValue("AX", registers.ax, 4);
+      break;
+    case AlternateSelectFunction:
+      if (has(EgaServices, EgaSelectors, VgaSelectors, bl))
+        call = RegisterValue("AH", ah, 2) + " " + RegisterValue("BL", bl, 2);
+      break;
+    case SaveStateFunction:
+      // The VGA's own BIOS; the MCGA's has none.
+      if (vga && Has(OptionRom)) call = RegisterValue("AH", ah, 2);
+      break;
+    default:
+      break;
+  }
+  if (!call.empty()) machine_.NoteUnserved(VideoVector, call);
+}
+
 void Video::Service(pc::Registers& registers) {
   machine_.Spend(BiosServiceCostNs);
+  NoteIfUnserved(registers);
   const uint8_t al = pc::LowByte(registers.ax);
   switch (pc::HighByte(registers.ax)) {
     case SetModeFunction: {

@@ -148,6 +148,8 @@ class Video final : public PortDevice {
 
   // ---- INT 10h (bios.cpp and the bios_*.cpp files) ----------------------
   void Service(pc::Registers& registers);
+  // Notes a call that the modelled BIOS has and this PC does not serve.
+  void NoteIfUnserved(const pc::Registers& registers);
   void SetCursorShape(pc::Registers& registers);
   void SetCursorPosition(pc::Registers& registers);
   void GetCursorPosition(pc::Registers& registers);

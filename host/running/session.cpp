@@ -174,6 +174,9 @@ int RunSession(const Options& options, const Program& program) {
   }
   if (frontEnd) frontEnd->Finish(machine);
   if (!frontEndWarning.empty() && frontEnd) PrintLine(programName + ": " + frontEndWarning);
+  for (const std::string& call : machine.Unserved()) {
+    PrintLine(programName + ": the emulated PC does not serve " + call + "; the call was ignored");
+  }
   if (outcome.stopped == emu::StopReason::TimedOut) {
     PrintLine(programName + ": stopped at the time-out of " + std::to_string(options.timeoutMs) +
               " virtual milliseconds (--timeout MS)");
