@@ -102,6 +102,9 @@ class GamePort final : public PortDevice {
   uint8_t ReadPort(uint16_t, TimeNs nowNs) override { return Read(nowNs); }
   void WritePort(uint16_t, uint8_t, TimeNs nowNs) override { Fire(nowNs); }
 
+  // When the one-shots were last fired: the program has seen the sticks'
+  // positions as they stood then.
+  TimeNs FiredAtNs() const { return firedAtNs_; }
   // The durations taken at the last firing write, for tests.
   int64_t RunningDurationNs(int line) const { return runningNs_[line]; }
 

@@ -87,6 +87,8 @@ std::optional<VideoMode> Video::ModeFor(uint8_t number) const {
     if (!mode.graphics) {
       mode.cellHeight = model_.textCellHeight;
       if (!mode.monochrome) mode.cellWidth = model_.textCellWidth;
+      mode.monoThroughPalette = mode.monochrome && (model_.adapter == AdapterType::Ega ||
+                                                    model_.adapter == AdapterType::Vga);
     }
     // Mode 10h needs more than 64 KB for its four planes; with 64 KB two
     // planes pair up and four colours remain.

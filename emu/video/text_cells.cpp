@@ -30,16 +30,16 @@ CellLook LookOfAttribute(const VideoMode& mode, bool blinkEnabled, uint8_t attri
   CellLook look{};
   look.foreground = attribute & ForegroundBits;
   look.blinks = blinkEnabled && bit7;
-  if (!mode.monochrome) {
+  const uint8_t kind = attribute & MonoClassMask;
+  look.underline = mode.monochrome && kind == MonoUnderline;
+  if (!mode.monochrome || mode.monoThroughPalette) {
     look.background =
         static_cast<uint8_t>(((attribute >> BackgroundShift) & ColourBits) | backgroundIntensity);
     return look;
   }
   // Mode 7's colour numbers 0 and 8 are black, so that a black foreground
   // shows nothing; only the reverse attribute has a background that shows.
-  const uint8_t kind = attribute & MonoClassMask;
   look.background = kind == MonoReverse ? static_cast<uint8_t>(MonoVideo | backgroundIntensity) : 0;
-  look.underline = kind == MonoUnderline;
   return look;
 }
 

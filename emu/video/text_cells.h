@@ -16,6 +16,11 @@
 //                background 7, foreground 0: reverse, black on video (70h)
 //                foreground 1 on background 0: underlined (01h 09h ...)
 //                any other: video or intense video on black
+//   mode 7 on an EGA or a VGA: the attribute controller takes foreground
+//                and background as in colour text, each through the palette
+//                that the BIOS loads for mode 7 (colour numbers 0 and 8
+//                black, 1-7 video, 9-15 intense video), so that a
+//                background other than 0 (or 8) is lit; underlined as above
 //
 // A blinking cell's glyph and underline vanish in the off phase.
 #pragma once

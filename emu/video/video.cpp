@@ -32,7 +32,10 @@ constexpr uint8_t IntensityBit = 0x08;
 constexpr uint8_t ColourBits = 0x07;
 
 // Mode 7's colour numbers on the monochrome monitor: 0 and 8 black, 1 to 7
-// video, 9 to 15 intense video.
+// video, 9 to 15 intense video.  An EGA or a VGA gives the same levels
+// through the palette its BIOS loads for mode 7, 00h, 08h (x7), 10h, 18h
+// (x7): bit 3 the video, bit 4 the intensity, which alone shows black (on a
+// VGA, through the DAC's monochrome table).
 Rgb MonoTextColour(uint8_t index) {
   if ((index & ColourBits) == 0) return MonoBlack;
   return (index & IntensityBit) ? MonoIntense : MonoNormal;
@@ -88,6 +91,10 @@ uint8_t Video::CursorStartLine() const {
 uint8_t Video::CursorEndLine() const {
   return machine_.Peek(bda::Segment, bda::CursorEnd) & CursorLineMask;
 }
+
+uint8_t Video::CursorStartByte() const { return machine_.Peek(bda::Segment, bda::CursorStart); }
+
+uint8_t Video::CursorEndByte() const { return machine_.Peek(bda::Segment, bda::CursorEnd); }
 
 const Font& Video::CellFont() const {
   if (mode_.cellHeight >= 16) return Font8x16();

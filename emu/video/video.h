@@ -45,6 +45,10 @@ struct VideoMode {
   uint8_t cellHeight;    // scan lines of a character cell
   uint8_t cellWidth;     // dots of a character cell: 8, or 9 (mode 7, VGA text, Hercules)
   bool monochrome;       // text at B000:0000
+  // Mode 7 on an EGA or a VGA: each colour nibble of an attribute goes
+  // through the attribute controller's palette, as in colour text, instead
+  // of the monochrome adapter's attribute classes.
+  bool monoThroughPalette = false;
 };
 
 struct Rgb {
@@ -92,6 +96,11 @@ class Video final : public PortDevice {
   bool CursorVisible() const;
   uint8_t CursorStartLine() const;
   uint8_t CursorEndLine() const;
+  // The cursor's shape as the BIOS data area holds it, every bit: the start
+  // line's byte (0040:0061, bit 5 hides the cursor) and the end line's
+  // (0040:0060).
+  uint8_t CursorStartByte() const;
+  uint8_t CursorEndByte() const;
   // The font of text cells in the current mode.
   const Font& CellFont() const;
   // The colour a pixel value or a text attribute's colour nibble shows on the

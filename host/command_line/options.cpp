@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <span>
 #include <vector>
 
 #include "host/common/nearest_name.h"
@@ -33,12 +34,26 @@ std::optional<uint64_t> ParseUnsigned(std::string_view text, int base) {
   return value;
 }
 
+// The words of the options that take one of a fixed set, for their
+// messages' "did you mean".
+constexpr std::string_view DisplayWords[] = {"auto", "window", "terminal", "none"};
+constexpr std::string_view JoystickWords[] = {"auto", "mouse", "none"};
+constexpr std::string_view StickBWords[] = {"centred", "absent"};
+
 std::optional<DisplayKind> ParseDisplay(std::string_view text) {
   if (text == "auto") return DisplayKind::Auto;
   if (text == "window") return DisplayKind::Window;
   if (text == "terminal") return DisplayKind::Terminal;
   if (text == "none") return DisplayKind::None;
   return std::nullopt;
+}
+
+// "OPTION: expected WHAT, not 'TYPED'", with the word of words that the user
+// most likely meant.
+std::string NotExpected(std::string_view option, std::string_view what, const std::string& typed,
+                        std::span<const std::string_view> words) {
+  return std::string(option) + ": expected " + std::string(what) + ", not '" + typed + "'" +
+         DidYouMean(NearestName(typed, words));
 }
 
 std::optional<int> ParseIndex(std::string_view text) {
@@ -93,6 +108,55 @@ std::string Wrapped(const std::string& text, size_t width) {
     }
   }
   return wrapped;
+}
+
+// The first line of --help: what the program does.
+std::string Summary(const std::string& programName) {
+  if (programName == "trimscope") {
+    return "trimscope calibrates joystick A of the PC's game port, on an emulated PC.";
+  }
+  if (programName == "stickmon") {
+    return "stickmon shows the counts and buttons of joysticks A and B, on an emulated PC.";
+  }
+  return programName + " runs on an emulated PC.";
+}
+
+struct HostKeyRow {
+  std::string_view keys;  // after Ctrl+]
+  std::string_view does;
+};
+
+// The host keys as host/frontend/host_keys.cpp binds them, in a section of
+// the help of their own; a new host key adds its row here.
+constexpr HostKeyRow HostKeyRows[] = {
+    {"arrows", "move joystick A by a twentieth of its travel (with Shift: a two-hundredth)"},
+    {"c", "joystick A back to the middle"},
+    {"1, 2", "press and let go joystick A's button 1 or 2; the stick stays where it is"},
+    {"m", "tone off and on"},
+    {"q", "leave at once, exit status 130"},
+    {"F11", "window: fill the screen; again, the window back"},
+    {"PgUp, PgDn, f", "terminal: look at rows that do not fit; f follows what changes again"},
+    {"Esc, Enter", "back to the PC (any other key goes to the PC and ends them too)"},
+};
+
+// The host keys' section: each row laid out as the options are, keys in the
+// first HelpNameWidth columns.
+std::string HostKeysHelp() {
+  std::string help = Wrapped(
+      "Host keys, in the window and the terminal: Ctrl+] and then any of "
+      "these, which the PC never sees:",
+      HelpWidth);
+  for (const HostKeyRow& row : HostKeyRows) {
+    std::string line = "  " + std::string(row.keys);
+    line.resize(HelpNameWidth, ' ');
+    const std::string does = Wrapped(std::string(row.does), HelpWidth - HelpNameWidth);
+    for (const char c : does) {
+      line += c;
+      if (c == '\n') line += std::string(HelpNameWidth, ' ');
+    }
+    help += "\n" + line;
+  }
+  return help;
 }
 
 // CLI11's messages can span lines; the contract wants one.
@@ -172,9 +236,8 @@ std::optional<uint8_t> ParseByte(std::string_view text) {
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::string_view programName,
                                    StickB defaultStickB) {
   const std::string name(programName);
-  CLI::App app(Wrapped(name + " on an emulated PC. The program takes no arguments; these options "
-                              "belong to the machine and the host.",
-                       HelpWidth),
+  CLI::App app(Summary(name) + "\n" +
+                   "It takes no arguments; its options belong to the machine and the host.",
                name);
   app.get_formatter()->column_width(HelpNameWidth);
   std::string machineName = "vga";
@@ -244,25 +307,39 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::strin
                            "--script replays to the same dumps, screenshots and tone logs"))
       ->type_name("FILE");
   app.add_flag("--version", version, described("print the version and leave"));
-  app.footer(Wrapped("Machines: " + MachineNames() + ".", HelpWidth) + "\n\n" +
+  app.footer(HostKeysHelp() + "\n\n" + Wrapped("Machines: " + MachineNames() + ".", HelpWidth) +
+             "\n\n" +
              Wrapped("Exit status: the program's exit code; 64 for bad input; 74 when an "
                      "output file cannot be written; 124 after a time-out; 128 + N after "
                      "signal N; 130 when left through the host.",
                      HelpWidth));
 
   app.allow_extras();
-  // "--dump=" would take the next word as its value.
   for (int index = 1; index < argc; ++index) {
     const std::string_view word = argv[index];
-    if (word.starts_with("--") && word.size() > 3 && word.find('=') == word.size() - 1 &&
-        app.get_option_no_throw(std::string(word.substr(0, word.size() - 1))) != nullptr) {
-      return Failure(programName, std::string(word.substr(0, word.size() - 1)) +
-                                      ": needs a value, not an empty one");
+    const size_t equals = word.find('=');
+    if (!word.starts_with("--") || equals == std::string_view::npos) continue;
+    const std::string optionName(word.substr(0, equals));
+    const CLI::Option* option = app.get_option_no_throw(optionName);
+    if (option == nullptr) continue;
+    // CLI11 would take "--mute=no" as the flag's value, turning it off.
+    if (option->get_expected_max() == 0) {
+      const std::string value(word.substr(equals + 1));
+      return Failure(programName, optionName + ": takes no value" +
+                                      (value.empty() ? "" : ", not '" + value + "'"));
+    }
+    // "--dump=" would take the next word as its value.
+    if (equals == word.size() - 1) {
+      return Failure(programName, optionName + ": needs a value, not an empty one");
     }
   }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
+    // A word beside --help is as stray as anywhere else.
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+      return UnexpectedWord(programName, app, extras);
+    }
     ParsedCommandLine parsed;
     parsed.standardOutput = app.help();
     return parsed;
@@ -320,20 +397,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::strin
   } else if (const std::optional<DisplayKind> kind = ParseDisplay(display)) {
     options.display = *kind;
   } else {
-    return Failure(programName,
-                   "--display: expected auto, window, terminal or none, not '" + display + "'");
+    return Failure(programName, NotExpected("--display", "auto, window, terminal or none", display,
+                                            DisplayWords));
   }
   if (const std::optional<JoystickChoice> choice = ParseJoystick(joystick)) {
     options.joystick = *choice;
     options.joystickGiven = app.count("--joystick") > 0;
   } else {
-    return Failure(
-        programName,
-        "--joystick: expected auto, mouse, none or I[,J] (host joystick indices), not '" +
-            joystick + "'");
+    return Failure(programName,
+                   NotExpected("--joystick", "auto, mouse, none or I[,J] (host joystick indices)",
+                               joystick, JoystickWords));
   }
   StickB restingB = defaultStickB;
-  if (stickB == "centred") {
+  // The American spelling is as good as the British one.
+  if (stickB == "centred" || stickB == "centered") {
     restingB = StickB::Centred;
   } else if (stickB == "absent") {
     restingB = StickB::Absent;
@@ -341,7 +418,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::strin
       return Failure(programName, "--centred-b: contradicts --stick-b absent; give one of them");
     }
   } else if (!stickB.empty()) {
-    return Failure(programName, "--stick-b: expected centred or absent, not '" + stickB + "'");
+    return Failure(programName, NotExpected("--stick-b", "centred or absent", stickB, StickBWords));
   }
   if (centredB) restingB = StickB::Centred;
   // Without sticks there is no joystick B either.

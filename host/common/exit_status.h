@@ -8,6 +8,9 @@ namespace host {
 constexpr int UsageExitStatus = 64;
 // The host's joysticks cannot be listed (sysexits' EX_UNAVAILABLE).
 constexpr int UnavailableExitStatus = 69;
+// The host ran out of memory: a one-line message, never an abort
+// (sysexits' EX_OSERR).
+constexpr int OutOfMemoryExitStatus = 71;
 // An output file could not be written (sysexits' EX_IOERR).
 constexpr int OutputFailedExitStatus = 74;
 // The run reached its time limit, as timeout(1) reports it.

@@ -1,6 +1,7 @@
 #include "host/common/nearest_name.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace host {
@@ -27,6 +28,14 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return at(a.size(), b.size());
 }
 
+// Names are told apart by their letters, never by their case: "VGA" is
+// compared as "vga".
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
 // How many slips a word of this length may hold and still be recognised.
 size_t EditsAllowed(std::string_view typed) { return std::clamp<size_t>(typed.size() / 3, 1, 3); }
 
@@ -35,10 +44,14 @@ size_t EditsAllowed(std::string_view typed) { return std::clamp<size_t>(typed.si
 std::optional<std::string_view> NearestName(std::string_view typed,
                                             std::span<const std::string_view> names) {
   if (typed.empty()) return std::nullopt;
+  const std::string folded = Folded(typed);
+  for (const std::string_view name : names) {
+    if (Folded(name) == folded) return name;
+  }
   std::optional<std::string_view> started;
   int startedCount = 0;
   for (const std::string_view name : names) {
-    if (name.size() > typed.size() && name.starts_with(typed)) {
+    if (name.size() > typed.size() && Folded(name).starts_with(folded)) {
       started = name;
       ++startedCount;
     }
@@ -49,7 +62,7 @@ std::optional<std::string_view> NearestName(std::string_view typed,
   size_t nearestDistance = EditsAllowed(typed) + 1;
   bool tied = false;
   for (const std::string_view name : names) {
-    const size_t distance = EditDistance(typed, name);
+    const size_t distance = EditDistance(folded, Folded(name));
     if (distance < nearestDistance) {
       nearest = name;
       nearestDistance = distance;

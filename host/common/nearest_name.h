@@ -13,7 +13,8 @@ namespace host {
 // start of, else the one fewest single-character edits away (an insertion,
 // deletion, change, or swap of two neighbours), when that is few enough for
 // a slip of the fingers (one edit in a short word, up to three in a long
-// one) and no other name is as close.  Nothing when none is.
+// one) and no other name is as close.  Letter case does not count: "VGA"
+// finds "vga".  Nothing when none is.
 std::optional<std::string_view> NearestName(std::string_view typed,
                                             std::span<const std::string_view> names);
 

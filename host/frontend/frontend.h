@@ -80,10 +80,14 @@ struct FrontEndRequest {
   bool mute = false;
   // Writes down what the person does (--record); null for none.
   RunRecorder* recorder = nullptr;
+  // A script drives the run: Auto with neither a display nor a terminal
+  // runs it without a front end instead of refusing.
+  bool scripted = false;
 };
 
 // Opens the front end asked for; Auto picks a window where a display exists,
-// else the terminal when standard output is one, else none.  Returns nullptr
+// else the terminal when standard output is one, else none for a scripted
+// run and a one-line error for any other.  Returns nullptr
 // with error empty for none, nullptr with a one-line error when what was
 // asked cannot be had.  warning gets non-fatal notes, in one line: when the
 // front end opens (no window, the terminal instead) and while it runs (no

@@ -11,7 +11,14 @@ class PixelPlatform final : public Platform {
   Cadence DrawCadence() const override { return Cadence{screen_->FrameInterval(), true}; }
   void TakeInput(HostInput& input) override { screen_->TakeInput(input); }
   bool TakeRedrawRequest() override { return screen_->TakeRedrawRequest(); }
-  void ShowHostLine(const std::string& line) override { screen_->ShowHostLine(line); }
+  void ShowHostLine(const std::string& line) override {
+    screen_->ShowHostLine(line);
+    Frame drawn;
+    DrawHostLine(line, drawn);
+    screen_->ShowHostLinePicture(drawn);
+  }
+  bool CanFillScreen() const override { return screen_->CanFillScreen(); }
+  void ToggleFullScreen() override { screen_->ToggleFullScreen(); }
   bool WaitForInput(std::chrono::nanoseconds timeout) override {
     return screen_->WaitForInput(timeout);
   }

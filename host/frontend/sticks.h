@@ -10,6 +10,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "emu/gameport.h"
 
@@ -59,22 +61,72 @@ class NoHostSticks final : public HostSticks {
   bool DrivesPort() const override { return false; }
 };
 
-// How long a host's press stays down on the port at least, in virtual time:
-// a program may read the port for its axes well before it tests the
-// buttons (trimscope's centring waits 30 ms in between).
+// A host device that may drive a joystick, as a platform sees it now: a
+// number that stays its own while it stays plugged in, and what it is (a
+// GUID, a pad's name), by which it is known again when plugged back in.
+struct HostDevice {
+  int instance;
+  std::string kind;
+};
+
+// Which host device drives joysticks A and B as devices come and go, the
+// same for every platform.  With automatic assignment the devices fill the
+// slots in the order they come, a new one the first free slot (taking
+// joystick A over from the mouse for good).  A slot may instead be meant for
+// one device (Want): it takes that one only.  A device pulled out leaves its
+// slot empty and claimed, the others where they are; plugged back in, it
+// goes to the slot it had.
+class StickSlots {
+ public:
+  StickSlots(bool autoAssign, bool mouseDrivesA)
+      : autoAssign_(autoAssign), mouseDrivesA_(mouseDrivesA) {}
+
+  // The slot is meant for the device of that instance, there or not yet.
+  void Want(int slot, int instance);
+  // Follows the devices present now; true when a slot changed hands.
+  bool Follow(const std::vector<HostDevice>& present);
+  // The instance that drives the slot now, or -1.
+  int Instance(int slot) const { return slots_[slot].instance; }
+  // A device is meant for the slot, though none may be there now.
+  bool Claimed(int slot) const { return slots_[slot].claimed; }
+  bool MouseDrivesA() const { return mouseDrivesA_; }
+
+ private:
+  struct Slot {
+    int instance = -1;
+    int wanted = -1;
+    std::string kind;
+    bool claimed = false;
+  };
+  bool InUse(int instance) const;
+  int SlotFor(const HostDevice& device) const;
+
+  bool autoAssign_;
+  bool mouseDrivesA_;
+  std::array<Slot, HostStickSlots> slots_{};
+};
+
+// How long a host's press stays down on the port at least, in virtual
+// time, once the program has read the port with it down: a program may
+// read the port for its axes well before it tests the buttons (trimscope's
+// centring waits 30 ms in between), and a press made while it was not
+// reading is seen first by such a read.
 constexpr emu::TimeNs MinimumPressNs = 50 * emu::NsPerMs;
 
 // Presses or lets go of the port's joystick buttons for the host.  A press
 // however short reaches the program: a button let go stays down on the port
-// until the program has read the port with it down and it has been down for
-// MinimumPressNs, and no longer.
+// until the program has read the port with it down and MinimumPressNs more
+// have passed, and no longer.
 class ButtonPresses {
  public:
   void Set(emu::GamePort& port, emu::Stick stick, int button, bool down, emu::TimeNs nowNs);
 
  private:
-  // When each line (A1, A2, B1, B2) went down.
-  std::array<emu::TimeNs, HostStickSlots * HostStickButtons> downAtNs_{};
+  static constexpr emu::TimeNs NotSeen = ~emu::TimeNs{0};
+  // When the host first found each line (A1, A2, B1, B2) read down since
+  // it went down.
+  std::array<emu::TimeNs, HostStickSlots * HostStickButtons> seenAtNs_{NotSeen, NotSeen, NotSeen,
+                                                                       NotSeen};
 };
 
 // Moves the game port's sticks to the host's.  A slot without a host stick
@@ -90,6 +142,10 @@ class StickDriver {
 
   void Update(emu::GamePort& port, emu::TimeNs nowNs);
   bool MouseDrivesA() const { return sticks_->MouseDrivesA(); }
+  // The presses of the port's buttons, which the host's other ways to
+  // press joystick A's (the mouse, the host keys) share, so that a press
+  // is held as long whoever made it.
+  ButtonPresses& Presses() { return presses_; }
 
  private:
   void Set(emu::GamePort& port, emu::Stick stick, int slot, const HostStick& reading,

@@ -37,7 +37,9 @@ Json Document(const emu::Machine& machine, std::string_view programName) {
                            {"rows", mode.rows}};
   document["cursor"] = Json{{"row", video.CursorRow() + 1},
                             {"column", video.CursorColumn() + 1},
-                            {"visible", video.CursorVisible()}};
+                            {"visible", video.CursorVisible()},
+                            {"start", video.CursorStartByte()},
+                            {"end", video.CursorEndByte()}};
   document["text"] = std::move(text);
   document["attributes"] = std::move(attributes);
   document["speaker"] =

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <string_view>
 
 #include "host/frontend/core.h"
 #include "host/frontend/frontend.h"
@@ -26,6 +27,13 @@ bool DisplayNamed() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// Neither front end can be had: what each one lacked, and how to run
+// without one.  A run that nobody could watch is refused rather than left
+// to run unseen until its time-out.
+constexpr std::string_view NoTerminalEither =
+    "no terminal for the terminal front end (standard output is not one); --display none or "
+    "--script runs without a front end";
+
 }  // namespace
 
 std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::string& error,
@@ -37,9 +45,13 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
       display = DisplayKind::Window;
     } else if (StandardOutputIsTerminal()) {
       display = DisplayKind::Terminal;
-    } else {
+    } else if (request.scripted) {
       warning =
           "no display for a window and standard output is not a terminal; running without one";
+      return nullptr;
+    } else {
+      error = "no display for a window (DISPLAY and WAYLAND_DISPLAY are not set) and " +
+              std::string(NoTerminalEither);
       return nullptr;
     }
   }
@@ -59,8 +71,12 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
       error = "--display: " + windowError;
       return nullptr;
     } else if (!StandardOutputIsTerminal()) {
-      // Auto with a display named but not usable: the terminal instead.
-      warning = windowError + "; running without a display";
+      // Auto with a display named but not usable, and no terminal instead.
+      if (request.scripted) {
+        warning = windowError + "; running without a display";
+      } else {
+        error = windowError + ", and " + std::string(NoTerminalEither);
+      }
       return nullptr;
     } else {
       warning = windowError + "; using the terminal";
@@ -76,7 +92,8 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
       // Name the option only when the user gave it; otherwise say what
       // was missing for each front end.
       error = request.display == DisplayKind::Auto
-                  ? "no display for a window, and " + error + " (--display none runs without one)"
+                  ? "no display for a window, and " + error +
+                        " (--display none or --script runs without one)"
                   : "--display: " + error;
       return nullptr;
     }

@@ -1,7 +1,10 @@
 #include "host/running/session.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "host/common/stop_signals.h"
@@ -35,11 +38,11 @@ int ExitStatusOf(const emu::ProgramEnd& outcome) {
 }
 
 // The script, when one is given; false after saying what is wrong with it.
-bool LoadSessionScript(const Options& options, Script& script) {
+bool LoadSessionScript(const Options& options, const std::string& programName, Script& script) {
   if (options.scriptPath.empty()) return true;
   std::string error;
   if (LoadScript(options.scriptPath, script, error)) return true;
-  PrintLine(error);
+  PrintLine(programName + ": " + error);
   return false;
 }
 
@@ -68,7 +71,7 @@ std::unique_ptr<FrontEnd> OpenSessionFrontEnd(const Options& options,
   std::string error;
   std::unique_ptr<FrontEnd> frontEnd =
       OpenFrontEnd(FrontEndRequest{options.display, FrontEndSticks(options), programName,
-                                   options.mute, recorder},
+                                   options.mute, recorder, !options.scriptPath.empty()},
                    error, warning);
   failed = !error.empty();
   if (failed) PrintLine(programName + ": " + error);
@@ -106,10 +109,12 @@ JoystickChoice FrontEndSticks(const Options& options) {
   return sticks;
 }
 
-int RunSession(const Options& options, const Program& program) {
+namespace {
+
+int RunSessionSteps(const Options& options, const Program& program) {
   const std::string programName(program.name);
   Script script;
-  if (!LoadSessionScript(options, script)) return UsageExitStatus;
+  if (!LoadSessionScript(options, programName, script)) return UsageExitStatus;
 
   ProgramRun run(*options.machineModel, program.name, options.startMode, options.startAttribute);
   emu::Machine& machine = run.Machine();
@@ -118,7 +123,7 @@ int RunSession(const Options& options, const Program& program) {
   if (!PrepareMachine(options, run)) return UsageExitStatus;
 
   const OutputPlanCheck outputsChecked =
-      CheckOutputPlan(PlanOutputs(options, script, programName), options.scriptPath);
+      CheckOutputPlan(PlanOutputs(options, script), options.scriptPath, programName);
   if (outputsChecked.exitStatus != 0) {
     PrintLine(outputsChecked.error);
     return outputsChecked.exitStatus;
@@ -135,7 +140,7 @@ int RunSession(const Options& options, const Program& program) {
   }
 
   // Only a person's input is written down: a script is its own record.
-  RunRecorder recorder;
+  RunRecorder recorder(MaximumScriptBytes);
   const bool recording = !options.recordPath.empty() && options.scriptPath.empty();
   // Outlives the front end, which may add to it until Finish.
   std::string frontEndWarning;
@@ -148,12 +153,15 @@ int RunSession(const Options& options, const Program& program) {
   // runs (no audio device at the first tone): they come after it is given
   // back.
   if (!frontEndWarning.empty() && !frontEnd) PrintLine(programName + ": " + frontEndWarning);
+  // What would show on that terminal waits until it is given back.
+  toneLog.HoldWhileTerminalCovered(frontEnd != nullptr);
 
   // From here on a stop signal ends the run as its time-out would.
   StopSignals stopSignals;
   stopSignals.Watch(machine);
 
   SessionOutputs outputs(options, script, machine, program.name);
+  outputs.SetTerminalCovered(frontEnd != nullptr);
   const emu::TimeNs startNs = machine.NowNs();
   run.Schedule(script, [&outputs](const WriteAction& action) { outputs.WriteFromScript(action); });
   const std::unique_ptr<Pacer> pacer = PaceRun(options, machine, frontEnd.get());
@@ -177,6 +185,12 @@ int RunSession(const Options& options, const Program& program) {
   for (const std::string& call : machine.Unserved()) {
     PrintLine(programName + ": the emulated PC does not serve " + call + "; the call was ignored");
   }
+  outputs.WriteHeld();
+  if (const std::optional<uint64_t> stoppedAtMs = recorder.StoppedAtMs()) {
+    PrintLine(programName + ": --record: the recording stopped at " + std::to_string(*stoppedAtMs) +
+              " ms: a longer one would be more than the " +
+              std::to_string(MaximumScriptBytes >> 20) + " MB a script may hold");
+  }
   if (outcome.stopped == emu::StopReason::TimedOut) {
     PrintLine(programName + ": stopped at the time-out of " + std::to_string(options.timeoutMs) +
               " virtual milliseconds (--timeout MS)");
@@ -186,6 +200,22 @@ int RunSession(const Options& options, const Program& program) {
   outputs.WriteAfterRun(toneLog, recorder);
   if (outputs.Failed()) return OutputFailedExitStatus;
   return ExitStatusOf(outcome);
+}
+
+}  // namespace
+
+int RunSession(const Options& options, const Program& program) {
+  // A write past the file size limit (ulimit -f) fails like any other
+  // instead of killing the process with a half-written temporary.
+  ::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return RunSessionSteps(options, program);
+  } catch (const std::bad_alloc&) {
+    // Unwinding has given the terminal back and removed any temporary.
+    PrintLine(std::string(program.name) +
+              ": out of memory: the host could not get the memory the run needs");
+    return OutOfMemoryExitStatus;
+  }
 }
 
 }  // namespace host

@@ -4,19 +4,23 @@ mergeInto(LibraryManager.library, {
   $pageGamepads: function () {
     return typeof navigator !== 'undefined' && navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
   },
+  // A timer for the step's deadline: the page wakes for what is due or for
+  // the person (Module.wake, which the page calls after passing input on),
+  // never at the display's rate.
   page_wait__deps: ['$safeSetTimeout'],
   page_wait: function (delayMs) {
-    Asyncify.handleSleep(function (wakeUp) {
-      var deadline = performance.now() + delayMs;
-      function tick() {
-        if (performance.now() >= deadline) return wakeUp();
-        if (typeof document === 'undefined' || document.hidden) {
-          safeSetTimeout(tick, Math.max(1, deadline - performance.now()));
-        } else {
-          requestAnimationFrame(tick);
-        }
+    return Asyncify.handleSleep(function (wakeUp) {
+      var timer = 0;
+      var woken = false;
+      function end(byInput) {
+        if (woken) return;
+        woken = true;
+        clearTimeout(timer);
+        Module.wake = null;
+        wakeUp(byInput);
       }
-      tick();
+      timer = safeSetTimeout(function () { end(0); }, Math.max(0, delayMs));
+      Module.wake = function () { Promise.resolve().then(function () { end(1); }); };
     });
   },
   page_has_canvas: function () {
@@ -28,24 +32,44 @@ mergeInto(LibraryManager.library, {
   page_host_line: function (line) {
     if (Module.page) Module.page.hostLine(UTF8ToString(line));
   },
-  page_speaker: function (on, hz) {
-    if (Module.page) Module.page.speaker(on !== 0, hz);
+  page_muted: function (muted) {
+    if (Module.page) Module.page.muted(muted !== 0);
   },
-  page_gamepads__deps: ['$pageGamepads'],
-  page_gamepads: function (first, second, axes, buttons) {
-    var all = pageGamepads();
-    var pads = first < 0 ? all.filter(Boolean) : [all[first], second >= 0 ? all[second] : null];
-    var connected = 0;
-    for (var p = 0; p < 2; ++p) {
-      var pad = pads[p];
-      if (!pad) continue;
-      connected |= 1 << p;
-      for (var i = 0; i < 4; ++i) {
-        HEAPF64[(axes >> 3) + p * 4 + i] = i < pad.axes.length ? pad.axes[i] : 0;
-        HEAP32[(buttons >> 2) + p * 4 + i] = i < pad.buttons.length && pad.buttons[i].pressed ? 1 : 0;
-      }
+  page_speaker: function (atMs, on, hz) {
+    if (Module.page) Module.page.speaker(atMs, on !== 0, hz);
+  },
+  page_look: function (atMs) {
+    if (Module.page) Module.page.look(atMs);
+  },
+  page_pad_generation: function () {
+    return Module.page ? Module.page.pads.generation : 0;
+  },
+  page_pad_list: function (list, capacity) {
+    var text = '';
+    if (Module.page) {
+      Module.page.pads.list().forEach(function (pad) { text += pad.index + '\t' + pad.id + '\n'; });
     }
-    return connected;
+    stringToUTF8(text, list, capacity);
+  },
+  page_pads_connected: function () {
+    return Module.page ? Module.page.pads.connected.length : 0;
+  },
+  page_pads_poll: function () {
+    return Module.page && Module.page.pads.poll() ? 1 : 0;
+  },
+  page_pad_read: function (index, axes, axisCapacity, buttons, buttonCapacity, axisCount, buttonCount) {
+    var pad = Module.page ? Module.page.pads.seen(index) : null;
+    if (!pad) return 0;
+    var a = Math.min(pad.axes.length, axisCapacity);
+    var b = Math.min(pad.buttons.length, buttonCapacity);
+    for (var i = 0; i < a; ++i) HEAPF64[(axes >> 3) + i] = pad.axes[i];
+    for (var j = 0; j < b; ++j) HEAP32[(buttons >> 2) + j] = pad.buttons[j] ? 1 : 0;
+    HEAP32[axisCount >> 2] = a;
+    HEAP32[buttonCount >> 2] = b;
+    return 1;
+  },
+  page_pad_roles: function (padA, padB, bFromA) {
+    if (Module.page) Module.page.pads.roles(padA, padB, bFromA !== 0);
   },
   page_gamepad_count__deps: ['$pageGamepads'],
   page_gamepad_count: function () {

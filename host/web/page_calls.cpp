@@ -58,6 +58,14 @@ EMSCRIPTEN_KEEPALIVE int PageHandedOutSize() { return static_cast<int>(handedOut
 // What the person did so far, as a script.
 EMSCRIPTEN_KEEPALIVE const char* PageRecord() { return host::ThePage().record.c_str(); }
 
+// Virtual milliseconds since the program's start, whole ones; -1 when no
+// run shows a machine.
+EMSCRIPTEN_KEEPALIVE double PageVirtualMs() {
+  const host::PageState& page = host::ThePage();
+  if (page.machine == nullptr) return -1;
+  return static_cast<double>((page.machine->NowNs() - page.startNs) / emu::NsPerMs);
+}
+
 // The machine models' names, one a line.
 EMSCRIPTEN_KEEPALIVE const char* PageMachines() {
   handedOut.clear();

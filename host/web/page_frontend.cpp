@@ -4,14 +4,17 @@
 // written down as it goes, for the page's record button.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "host/frontend/core.h"
 #include "host/frontend/frontend.h"
+#include "host/frontend/host_keys.h"
 #include "host/frontend/pixel_screen.h"
 #include "host/frontend/run_recorder.h"
-#include "host/frontend/sound.h"
 #include "host/frontend/sticks.h"
 #include "host/keyboard/pc_keys.h"
 #include "host/outputs/dump.h"
@@ -26,10 +29,15 @@ namespace {
 
 // A 60 Hz monitor: the canvas shows at most this often.
 constexpr auto FrameInterval = std::chrono::microseconds(16667);
+// While the page is quiet (no pad connected, nothing new shown for a while,
+// the speaker silent) a wait lasts at least QuietWait: the PC then runs in
+// steps of that instead of the display's frames, and the person's input
+// still ends a wait at once.  Once the program has ended only input matters.
+constexpr auto QuietAfter = std::chrono::milliseconds(250);
+constexpr auto QuietWait = std::chrono::milliseconds(50);
+constexpr auto EndedWait = std::chrono::seconds(1);
 constexpr int PadAxes = 4;
 constexpr int PadButtons = 4;
-
-RunRecorder* recorder = nullptr;
 
 class PageScreen final : public PixelScreen {
  public:
@@ -42,12 +50,12 @@ class PageScreen final : public PixelScreen {
       page.keys.pop_front();
       const std::optional<uint8_t> code = ScanCodeOf(key.name);
       if (!code) continue;
+      // The core writes down the keys that reach the PC (not the host's).
       if (key.down) {
         input.KeyDown(*code);
       } else {
         input.KeyUp(*code);
       }
-      if (recorder != nullptr) recorder->Key(key.name, key.down);
     }
     if (page.pointerMoved) {
       page.pointerMoved = false;
@@ -58,14 +66,27 @@ class PageScreen final : public PixelScreen {
 
   bool TakeRedrawRequest() override { return false; }
 
-  void ShowHostLine(const std::string& line) override { page_host_line(line.c_str()); }
+  void ShowHostLine(const std::string& line) override {
+    page_host_line(line.c_str());
+    // The host keys' line says whether the tone is muted; other lines (the
+    // program's end) leave the page's box as it is.
+    for (const bool active : {false, true}) {
+      if (line == HostKeysLine(active, true)) page_muted(1);
+      if (line == HostKeysLine(active, false)) page_muted(0);
+    }
+  }
 
-  // Input arrives only while the page has control: the wait lasts until the
-  // first animation frame after timeout, and what the person did meanwhile
-  // is taken at the next step.
+  // Input arrives only while the page has control: the wait hands it
+  // back until timeout, or until the person does something.
   bool WaitForInput(std::chrono::nanoseconds timeout) override {
-    page_wait(std::chrono::duration<double, std::milli>(timeout).count());
-    return false;
+    const PageState& page = ThePage();
+    const auto now = std::chrono::steady_clock::now();
+    if (page.ended) {
+      timeout = std::max<std::chrono::nanoseconds>(timeout, EndedWait);
+    } else if (page_pads_connected() == 0 && !page.speakerOn && now - shownAt_ >= QuietAfter) {
+      timeout = std::max<std::chrono::nanoseconds>(timeout, QuietWait);
+    }
+    return page_wait(std::chrono::duration<double, std::milli>(timeout).count()) != 0;
   }
 
   void Show(const Frame& frame) override {
@@ -78,76 +99,123 @@ class PageScreen final : public PixelScreen {
       rgba_[i * 4 + 3] = 0xFF;
     }
     page_present(rgba_.data(), frame.width, frame.height);
+    shownAt_ = std::chrono::steady_clock::now();
   }
 
  private:
   std::vector<uint8_t> rgba_;
+  std::chrono::steady_clock::time_point shownAt_{};
 };
 
-// The pads as the window maps a host joystick: axes 0 and 1 over their
-// whole travel, buttons 0 and 1.
+// The pads as the window maps a host joystick (StickSlots): axes 0 and 1
+// and buttons 0 and 1 for the pad's joystick, axes 2 and 3 and buttons 2
+// and 3 (a standard pad's right thumb stick) for joystick B while no pad is
+// meant for it.  The browser is asked for the pads only while one is
+// connected, and for the list of them only when one came or went.
 class PageSticks final : public HostSticks {
  public:
-  explicit PageSticks(const JoystickChoice& choice) : choice_(choice) {}
+  explicit PageSticks(const JoystickChoice& choice)
+      : slots_(choice.kind == JoystickChoice::Auto, choice.kind != JoystickChoice::Indices) {
+    if (choice.kind == JoystickChoice::Indices) {
+      slots_.Want(0, choice.first);
+      if (choice.second >= 0) slots_.Want(1, choice.second);
+    }
+    mouseOnly_ = choice.kind == JoystickChoice::Mouse;
+  }
 
   void Read(HostStickReadings& sticks) override {
     sticks = {};
-    if (choice_.kind == JoystickChoice::Mouse) return;
-    double axes[HostStickSlots * PadAxes];
-    int buttons[HostStickSlots * PadButtons];
-    const bool indices = choice_.kind == JoystickChoice::Indices;
-    const int connected =
-        page_gamepads(indices ? choice_.first : -1, indices ? choice_.second : -1, axes, buttons);
-    padForA_ = (connected & 1) != 0;
+    if (mouseOnly_) return;
+    const int generation = page_pad_generation();
+    if (generation != generation_) {
+      generation_ = generation;
+      FollowPads();
+    }
+    bool lost = false;
+    if (page_pads_poll() != 0) {
+      for (int slot = 0; slot < HostStickSlots; ++slot) {
+        const int instance = slots_.Instance(slot);
+        if (instance >= 0 && !ReadPad(instance, sticks[slot])) lost = true;
+      }
+    }
+    if (lost) FollowPads();
     for (int slot = 0; slot < HostStickSlots; ++slot) {
-      if ((connected & (1 << slot)) == 0) continue;
-      HostStick& stick = sticks[slot];
-      stick.present = true;
-      for (int axis = 0; axis < HostStickAxes; ++axis) {
-        stick.axes[axis] = std::clamp((axes[slot * PadAxes + axis] + 1.0) / 2.0, 0.0, 1.0);
-      }
-      for (int button = 0; button < HostStickButtons; ++button) {
-        stick.buttons[button] = buttons[slot * PadButtons + button] != 0;
-      }
+      sticks[slot].claimed = slots_.Claimed(slot);
+      if (slots_.Instance(slot) < 0) sticks[slot].present = false;
+    }
+    // What reaches the port, for the page's list of pads.
+    const bool bFromA =
+        !sticks[1].present && !sticks[1].claimed && sticks[0].present && sticks[0].hasSecondPair;
+    const int roles[3] = {slots_.Instance(0), slots_.Instance(1), bFromA ? 1 : 0};
+    if (roles[0] != roles_[0] || roles[1] != roles_[1] || roles[2] != roles_[2]) {
+      std::copy(std::begin(roles), std::end(roles), roles_);
+      page_pad_roles(roles[0], roles[1], roles[2]);
     }
   }
 
-  bool MouseDrivesA() const override {
-    return choice_.kind == JoystickChoice::Mouse ||
-           (choice_.kind == JoystickChoice::Auto && !padForA_);
-  }
+  bool MouseDrivesA() const override { return mouseOnly_ || slots_.MouseDrivesA(); }
 
  private:
-  JoystickChoice choice_;
-  bool padForA_ = false;
-};
-
-class PageSound final : public Sound {
- public:
-  void Set(bool on, uint32_t hz) override {
-    if (on == on_ && hz == hz_) return;
-    on_ = on;
-    hz_ = hz;
-    page_speaker(on ? 1 : 0, on ? hz : 0);
+  void FollowPads() {
+    char list[4096];
+    page_pad_list(list, sizeof list);
+    std::vector<HostDevice> present;
+    // One pad a line: its index, a tab, its id.
+    for (const char* line = list; *line != 0;) {
+      const char* end = std::strchr(line, '\n');
+      if (end == nullptr) end = line + std::strlen(line);
+      const char* tab = std::find(line, end, '\t');
+      if (tab != end) present.push_back({std::atoi(line), std::string(tab + 1, end)});
+      line = *end != 0 ? end + 1 : end;
+    }
+    slots_.Follow(present);
   }
 
- private:
-  bool on_ = false;
-  uint32_t hz_ = 0;
+  // False when the pad is not there any more.
+  static bool ReadPad(int instance, HostStick& stick) {
+    double axes[PadAxes];
+    int buttons[PadButtons];
+    int axisCount = 0;
+    int buttonCount = 0;
+    if (page_pad_read(instance, axes, PadAxes, buttons, PadButtons, &axisCount, &buttonCount) == 0)
+      return false;
+    auto fraction = [&](int axis) {
+      return axis < axisCount ? std::clamp((axes[axis] + 1.0) / 2.0, 0.0, 1.0) : CentreFraction;
+    };
+    stick.present = true;
+    for (int number = 0; number < HostStickAxes; ++number) {
+      stick.axes[number] = fraction(number);
+      stick.secondAxes[number] = fraction(HostStickAxes + number);
+    }
+    for (int number = 0; number < HostStickButtons; ++number) {
+      stick.buttons[number] = number < buttonCount && buttons[number] != 0;
+      const int second = HostStickButtons + number;
+      stick.secondButtons[number] = second < buttonCount && buttons[second] != 0;
+    }
+    stick.hasSecondPair = axisCount > HostStickAxes || buttonCount > HostStickButtons;
+    return true;
+  }
+
+  StickSlots slots_;
+  bool mouseOnly_ = false;
+  int generation_ = -1;
+  int roles_[3] = {-2, -2, -2};
 };
 
-// Keeps the last screen for the page when the run ends.
+// Keeps the last screen for the page when the run ends, and the record of
+// the run (which the core writes) for the page's buttons.
 class PageFrontEnd final : public FrontEnd {
  public:
   PageFrontEnd(std::unique_ptr<FrontEnd> frontEnd, std::unique_ptr<RunRecorder> recording)
-      : recording_(std::move(recording)),
-        frontEnd_(MakeRecordingFrontEnd(std::move(frontEnd), *recording_)) {
-    recorder = recording_.get();
-  }
-  ~PageFrontEnd() override { recorder = nullptr; }
+      : recording_(std::move(recording)), frontEnd_(std::move(frontEnd)) {}
 
   void Sync(emu::Machine& machine) override {
+    if (ThePage().machine == nullptr) {
+      ThePage().startNs = machine.NowNs();
+      HearSpeaker(machine.Timer());
+    }
     ThePage().machine = &machine;
+    page_look(VirtualMs(machine.NowNs()));
     frontEnd_->Sync(machine);
     ThePage().record = recording_->Script();
   }
@@ -158,12 +226,13 @@ class PageFrontEnd final : public FrontEnd {
   bool QuitRequested() const override { return frontEnd_->QuitRequested(); }
   void KeepLastScreen(emu::Machine& machine, int exitStatus) override {
     // What the person does to leave the last screen is not part of the run.
-    recorder = nullptr;
     ThePage().record = recording_->Script();
+    ThePage().ended = true;
+    Silence(machine);
     frontEnd_->KeepLastScreen(machine, exitStatus);
   }
   void Finish(emu::Machine& machine) override {
-    recorder = nullptr;
+    Silence(machine);
     frontEnd_->Finish(machine);
     PageState& page = ThePage();
     page.record = recording_->Script();
@@ -175,6 +244,26 @@ class PageFrontEnd final : public FrontEnd {
   }
 
  private:
+  static double VirtualMs(emu::TimeNs atNs) { return static_cast<double>(atNs) / emu::NsPerMs; }
+
+  // The speaker goes quiet with the program, as a window's does.
+  static void Silence(const emu::Machine& machine) {
+    if (!ThePage().speakerOn) return;
+    ThePage().speakerOn = false;
+    page_speaker(VirtualMs(machine.NowNs()), 0, 0);
+  }
+
+  // The page plays every change of the speaker at its own virtual time, as
+  // the tone log has them, rather than the speaker as each step finds it.
+  static void HearSpeaker(emu::Timer& timer) {
+    timer.onSpeakerChange = [logged = std::move(timer.onSpeakerChange)](emu::TimeNs atNs, bool on,
+                                                                        uint32_t hz) {
+      if (logged) logged(atNs, on, hz);
+      ThePage().speakerOn = on;
+      page_speaker(VirtualMs(atNs), on ? 1 : 0, on ? hz : 0);
+    };
+  }
+
   std::unique_ptr<RunRecorder> recording_;
   std::unique_ptr<FrontEnd> frontEnd_;
 };
@@ -243,9 +332,14 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
     // A run of pcHost.run: as the executables without a display.
     if (request.display == DisplayKind::Window) {
       error = "--display: no display for a window (DISPLAY and WAYLAND_DISPLAY are not set)";
-    } else {
+    } else if (request.scripted) {
       warning =
           "no display for a window and standard output is not a terminal; running without one";
+    } else {
+      error =
+          "no display for a window (DISPLAY and WAYLAND_DISPLAY are not set) and no terminal for "
+          "the terminal front end (standard output is not one); --display none or --script runs "
+          "without a front end";
     }
     return nullptr;
   }
@@ -257,12 +351,14 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
     pads = std::make_unique<PageSticks>(request.joystick);
   }
   auto sticks = std::make_unique<StickDriver>(std::move(pads), request.joystick.centredB);
+  auto recording = std::make_unique<RunRecorder>();
   std::unique_ptr<FrontEnd> core =
       MakeFrontEnd(MakePixelPlatform(std::make_unique<PageScreen>()), std::move(sticks),
-                   std::make_unique<PageSound>(),
+                   // The speaker is heard through the timer's changes (PageFrontEnd).
+                   nullptr,
                    CoreSettings{request.programName, request.joystick.kind != JoystickChoice::None,
-                                request.mute});
-  return std::make_unique<PageFrontEnd>(std::move(core), std::make_unique<RunRecorder>());
+                                request.mute, recording.get()});
+  return std::make_unique<PageFrontEnd>(std::move(core), std::move(recording));
 }
 
 // The host loads SDL for the host's joysticks; in the page the Gamepad API

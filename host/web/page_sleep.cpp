@@ -3,10 +3,13 @@
 
 namespace host {
 
-// A page sleeps by handing control back to the browser until a frame.
+// A page sleeps by handing control back to the browser.
 void SleepUntil(std::chrono::steady_clock::time_point wall) {
-  const auto now = std::chrono::steady_clock::now();
-  if (wall > now) page_wait(std::chrono::duration<double, std::milli>(wall - now).count());
+  // The person's input ends a wait early; this one lasts.
+  for (auto now = std::chrono::steady_clock::now(); wall > now;
+       now = std::chrono::steady_clock::now()) {
+    page_wait(std::chrono::duration<double, std::milli>(wall - now).count());
+  }
 }
 
 }  // namespace host

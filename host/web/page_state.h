@@ -29,6 +29,11 @@ struct PageState {
   std::string programName;
   // The machine while a run shows it; then its last screen.
   const emu::Machine* machine = nullptr;
+  // The speaker sounds; the program has ended (its last screen is kept).
+  bool speakerOn = false;
+  bool ended = false;
+  // Virtual time at the program's start.
+  emu::TimeNs startNs = 0;
   std::string lastDump;
   std::string lastScreenshot;
   // What the person did, as a script that --script replays.

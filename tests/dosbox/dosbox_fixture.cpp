@@ -39,14 +39,17 @@ fs::path TestFolder() {
 
 std::unique_ptr<Dosbox> StartDosbox(const std::string& machine, const std::string& joystickType,
                                     const std::string& mapper, const std::string& command,
-                                    const std::string& program) {
+                                    const std::string& program, int startMode) {
   DosboxSetup setup;
   setup.machine = machine;
+  setup.startMode = startMode;
   setup.joystickType = joystickType;
   setup.mapperFile = fs::path(DOSBOX_MAPPERS_DIR) / mapper;
   setup.command = command;
   setup.files = {fs::path(DOS_PROGRAMS_DIR) / program, fs::path(DOSBOX_HELPERS_DIR) / "SHOWCMD.COM",
-                 fs::path(DOSBOX_HELPERS_DIR) / "WAITKEY.COM"};
+                 fs::path(DOSBOX_HELPERS_DIR) / "WAITKEY.COM",
+                 fs::path(DOSBOX_HELPERS_DIR) / "STARTUP.COM",
+                 fs::path(DOSBOX_HELPERS_DIR) / "CURSHAPE.COM"};
   std::string error;
   auto dosbox = Dosbox::Start(setup, TestFolder() / "dosbox", error);
   EXPECT_NE(dosbox, nullptr) << "DOSBox on " << machine << ": " << error;
@@ -118,11 +121,40 @@ bool PressForMode(Dosbox& dosbox, const std::string& key, int holdMs, const Emul
   return false;
 }
 
+DosboxEnd AwaitEnd(Dosbox& dosbox, const EmulatedRun* run, const std::string& name) {
+  DosboxEnd end;
+  end.exitCode = dosbox.ExitCode(20000);
+  end.cursor = dosbox.CursorShapeLeft(10000);
+  if (run != nullptr) end.capture = SettledCapture(dosbox, *run, name);
+  dosbox.Quit();
+  return end;
+}
+
+std::string CompareCursorShapes(const std::string& scenario, const std::string& machine,
+                                const CursorShape& left, const EmulatedRun& run,
+                                const std::string& name) {
+  const std::string where = scenario + " on " + machine + ": ";
+  if (left.start < 0) return where + "DOSBox's batch file wrote no cursor shape";
+  const auto shot = run.shots.find(name);
+  if (shot == run.shots.end()) return where + "no emulated dump " + name;
+  const auto& cursor = shot->second.dump["cursor"];
+  if (!cursor.contains("start") || !cursor.contains("end")) {
+    return where + "the emulated dump has no cursor start and end";
+  }
+  const int start = cursor["start"].get<int>();
+  const int end = cursor["end"].get<int>();
+  if (left.start == start && left.end == end) return "";
+  return where + "cursor start " + std::to_string(left.start) + " end " + std::to_string(left.end) +
+         " in DOSBox, start " + std::to_string(start) + " end " + std::to_string(end) + " emulated";
+}
+
 EmulatedRun RunOnEmulatedPc(const std::string& program, const Machine& machine,
                             const std::string& script, const std::string& name) {
   const std::string executable = program == "trimscope" ? TRIMSCOPE_EXE : STICKMON_EXE;
-  EmulatedRun run =
-      RunEmulated(executable, machine.emulated, script, TestFolder() / ("emulated-" + name));
+  const std::string options =
+      machine.startMode >= 0 ? " --start-mode " + std::to_string(machine.startMode) : "";
+  EmulatedRun run = RunEmulated(executable, machine.emulated, script,
+                                TestFolder() / ("emulated-" + name), options);
   EXPECT_EQ(run.error, "") << "the emulated PC on " << machine.emulated;
   return run;
 }

@@ -18,6 +18,7 @@ namespace harness {
 struct Machine {
   const char* dosbox;
   const char* emulated;
+  int startMode = -1;  // the mode the run starts in; -1: the machine's own
 };
 void PrintTo(const Machine& machine, std::ostream* out);
 std::string MachineTestName(const ::testing::TestParamInfo<Machine>& info);
@@ -29,7 +30,7 @@ std::filesystem::path TestFolder();
 // a mapper file of tests/dosbox/mappers; fails the test when it cannot start.
 std::unique_ptr<Dosbox> StartDosbox(const std::string& machine, const std::string& joystickType,
                                     const std::string& mapper, const std::string& command,
-                                    const std::string& program);
+                                    const std::string& program, int startMode = -1);
 
 // Captures, a moment apart, until two in a row show the same screen (in the
 // colours and size of like, the cursor's cell aside); the last capture, or
@@ -48,6 +49,24 @@ bool PressForMode(Dosbox& dosbox, const std::string& key, int holdMs, const Emul
 
 // The capture in like's colours and size; fails the test when unreadable.
 ColourPicture ReadAs(const std::filesystem::path& capture, const EmulatedShot& like);
+
+// How a run in DOSBox ended: the exit code (-1 when none came), the cursor
+// shape the program left and, given an emulated run, a capture of the
+// screen it left, settled on the shots NAME; DOSBox has quit.
+struct DosboxEnd {
+  int exitCode = -1;
+  CursorShape cursor;
+  std::filesystem::path capture;
+};
+DosboxEnd AwaitEnd(Dosbox& dosbox, const EmulatedRun* run = nullptr, const std::string& name = "");
+
+// The cursor shape that DOSBox's batch file read once the program had ended
+// (Dosbox::CursorShapeLeft) against the emulated dump NAME taken at the
+// end: "" when start and end are equal, else both, named by scenario and
+// machine.
+std::string CompareCursorShapes(const std::string& scenario, const std::string& machine,
+                                const CursorShape& left, const EmulatedRun& run,
+                                const std::string& name);
 
 // The emulated run of a script; fails the test when it gave no shots.
 EmulatedRun RunOnEmulatedPc(const std::string& program, const Machine& machine,

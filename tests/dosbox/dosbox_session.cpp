@@ -26,6 +26,7 @@ constexpr auto CaptureWait = 10s;
 constexpr auto CaptureRepeat = 1500ms;
 constexpr const char* CapturesFolder = "captures";
 constexpr const char* ExitCodeFile = "EXITCODE.TXT";
+constexpr const char* CursorShapeFile = "CURSOR.TXT";
 constexpr const char* DosboxLog = "dosbox.log";
 
 std::string ReadText(const fs::path& path) {
@@ -145,19 +146,23 @@ std::string Config(const DosboxSetup& setup, const fs::path& drive) {
   return conf.str();
 }
 
-// The start-up screen of the emulated PC: the command on row 1, the cursor
-// below it.  Then the command, its exit code (IF ERRORLEVEL n holds for n and
-// above), a wait for a key, and the end of DOSBox.
+// The start-up screen of the emulated PC: its mode (after CLS, which sets
+// its own) and cursor shape, the command on row 1, the cursor below it.
+// Then the command, its exit code (IF ERRORLEVEL n holds for n and above),
+// the cursor shape it left, a wait for a key, and the end of DOSBox.
 std::string Batch(const DosboxSetup& setup) {
   std::ostringstream bat;
-  bat << "@echo off\r\ncls\r\nSHOWCMD " << setup.command << "\r\n" << setup.command << "\r\n";
+  bat << "@echo off\r\ncls\r\nSTARTUP";
+  if (setup.startMode >= 0) bat << " " << std::hex << setup.startMode << std::dec;
+  bat << "\r\n";
+  bat << "SHOWCMD " << setup.command << "\r\n" << setup.command << "\r\n";
   for (int code = 255; code >= 0; --code) {
     bat << "if errorlevel " << code << " goto code" << code << "\r\n";
   }
   for (int code = 255; code >= 0; --code) {
     bat << ":code" << code << "\r\necho " << code << " >" << ExitCodeFile << "\r\ngoto wait\r\n";
   }
-  bat << ":wait\r\nWAITKEY\r\nexit\r\n";
+  bat << ":wait\r\nCURSHAPE >" << CursorShapeFile << "\r\nWAITKEY\r\nexit\r\n";
   return bat.str();
 }
 
@@ -298,6 +303,21 @@ int Dosbox::ExitCode(int timeoutMs) {
     std::this_thread::sleep_for(100ms);
   }
   return -1;
+}
+
+CursorShape Dosbox::CursorShapeLeft(int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const fs::path path = folder_ / CursorShapeFile;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = ReadText(path);
+    if (text.find('\n') != std::string::npos) {
+      CursorShape shape;
+      std::istringstream(text) >> shape.start >> shape.end;
+      return shape;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return {};
 }
 
 void Dosbox::Quit() {

@@ -1,6 +1,7 @@
 // One run of DOSBox for a test: a private X server (Xvfb), a DOSBox of the
 // chosen machine whose drive C holds the programs, a batch file that shows
-// the start-up screen, runs one command and keeps its exit code, and keys
+// the emulated PC's start-up screen, runs one command and keeps its exit code and the
+// cursor shape it left, and keys
 // sent with xdotool.  The joystick is driven through a mapper file that binds
 // host keys to the emulated stick.
 #pragma once
@@ -18,6 +19,14 @@ struct DosboxSetup {
   std::filesystem::path mapperFile;
   std::string command;  // typed at the prompt, as the emulated PC shows it: TRIMSCOPE
   std::vector<std::filesystem::path> files;  // copied to drive C
+  int startMode = -1;  // the BIOS mode set before the start-up screen; -1: DOSBox's own
+};
+
+// The cursor shape's bytes of the BIOS data area: start (0040:0061) and end
+// (0040:0060); -1 when not read.
+struct CursorShape {
+  int start = -1;
+  int end = -1;
 };
 
 class Dosbox {
@@ -46,6 +55,9 @@ class Dosbox {
   // timeoutMs.  The batch file then waits for a key before DOSBox quits, so
   // the screen the command left can still be captured.
   int ExitCode(int timeoutMs);
+  // The cursor shape the command left, read by the batch file after its
+  // exit code; -1s after timeoutMs.
+  CursorShape CursorShapeLeft(int timeoutMs);
   // Lets the batch file end and DOSBox quit.
   void Quit();
 

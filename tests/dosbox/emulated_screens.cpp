@@ -22,7 +22,8 @@ const emu::Font& EmulatedShot::Font() const {
 }
 
 EmulatedRun RunEmulated(const std::string& executable, const std::string& machine,
-                        const std::string& script, const fs::path& folder) {
+                        const std::string& script, const fs::path& folder,
+                        const std::string& options) {
   EmulatedRun run;
   fs::create_directories(folder);
   std::istringstream lines(script);
@@ -59,9 +60,9 @@ EmulatedRun RunEmulated(const std::string& executable, const std::string& machin
   }
   const fs::path scriptPath = folder / "script.txt";
   std::ofstream(scriptPath) << expanded.str();
-  const std::string command = "'" + executable + "' --machine " + machine + " --script '" +
-                              scriptPath.string() + "'" + endOptions + " > /dev/null 2> '" +
-                              (folder / "stderr.txt").string() + "'";
+  const std::string command = "'" + executable + "' --machine " + machine + options +
+                              " --script '" + scriptPath.string() + "'" + endOptions +
+                              " > /dev/null 2> '" + (folder / "stderr.txt").string() + "'";
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   for (const std::string& name : names) {

@@ -35,8 +35,10 @@ struct EmulatedRun {
 // `shots FROM TO STEP NAME` for shots NAME.0, NAME.1, ... from FROM to TO ms:
 // the moments of a screen that changes by itself (a flashing marker, a
 // latched button shown and cleared), of which a capture shows one.
+// options: more command-line options, each with a space before it.
 EmulatedRun RunEmulated(const std::string& executable, const std::string& machine,
-                        const std::string& script, const std::filesystem::path& folder);
+                        const std::string& script, const std::filesystem::path& folder,
+                        const std::string& options = "");
 
 // The shot as DOSBox draws it for capture: DOSBox draws the 9-dot cells of
 // a monochrome adapter's text 8 dots wide.

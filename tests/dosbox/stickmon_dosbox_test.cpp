@@ -118,8 +118,7 @@ TEST_P(StickmonInDosbox, MonitorScreensAndF10MatchTheEmulatedPc) {
   dosbox->Up("z");
   dosbox->Up("l");
   dosbox->Key("F10");
-  const int exitCode = dosbox->ExitCode(20000);
-  dosbox->Quit();
+  const DosboxEnd end = AwaitEnd(*dosbox);
 
   // A held button shows as latched and, once read, as not latched until the
   // next timer tick latches it again: the shots cover two ticks.
@@ -128,7 +127,8 @@ TEST_P(StickmonInDosbox, MonitorScreensAndF10MatchTheEmulatedPc) {
          << StickLines(1000, moved.axes) << "shot 2000 moved\n"
          << StickLines(2000, held.axes) << "at 2000 button a1 down\n"
          << "shots 3000 3110 5 held\n"
-         << "at 3200 key f10\n";
+         << "at 3200 key f10\n"
+         << "shot end ended\n";
   const EmulatedRun emulated = RunOnEmulatedPc("stickmon", machine, script.str(), "monitor");
   EXPECT_EQ(CompareScreens("sticks centred", machine.dosbox, centred.capture, emulated, "centred"),
             "")
@@ -139,7 +139,8 @@ TEST_P(StickmonInDosbox, MonitorScreensAndF10MatchTheEmulatedPc) {
       << moved.rows;
   EXPECT_EQ(CompareScreens("button 1 held", machine.dosbox, held.capture, emulated, "held"), "")
       << held.rows;
-  EXPECT_EQ(exitCode, emulated.status) << "exit code after F10 on " << machine.dosbox;
+  EXPECT_EQ(end.exitCode, emulated.status) << "exit code after F10 on " << machine.dosbox;
+  EXPECT_EQ(CompareCursorShapes("after F10", machine.dosbox, end.cursor, emulated, "ended"), "");
 }
 
 TEST_P(StickmonInDosbox, MissingAdapterScreenMatchesTheEmulatedPc) {
@@ -149,11 +150,12 @@ TEST_P(StickmonInDosbox, MissingAdapterScreenMatchesTheEmulatedPc) {
   ASSERT_EQ(emulated.shots.count("missing"), 1u);
   auto dosbox = StartDosbox(machine.dosbox, "none", "joy-4axis.map", "STICKMON", "STICKMON.COM");
   ASSERT_NE(dosbox, nullptr);
-  const int exitCode = dosbox->ExitCode(20000);
-  const auto capture = SettledCapture(*dosbox, emulated, "missing");
-  dosbox->Quit();
-  EXPECT_EQ(CompareScreens("missing adapter", machine.dosbox, capture, emulated, "missing"), "");
-  EXPECT_EQ(exitCode, emulated.status) << "exit code without an adapter on " << machine.dosbox;
+  const DosboxEnd end = AwaitEnd(*dosbox, &emulated, "missing");
+  EXPECT_EQ(CompareCursorShapes("missing adapter", machine.dosbox, end.cursor, emulated, "missing"),
+            "");
+  EXPECT_EQ(CompareScreens("missing adapter", machine.dosbox, end.capture, emulated, "missing"),
+            "");
+  EXPECT_EQ(end.exitCode, emulated.status) << "exit code without an adapter on " << machine.dosbox;
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, StickmonInDosbox, ::testing::ValuesIn(Machines),

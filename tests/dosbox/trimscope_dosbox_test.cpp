@@ -2,9 +2,10 @@
 // the introduction, the button test with button 1 held, the sweep's box
 // with the stick at both ends, the centering aid, the closing screen and
 // exit code 0; the adapter refusal on hercules (exit code 1); ESC in the
-// button test (exit code 2).  The graphics screens are compared with the
-// emulated screens at the counts read from the captures: the box's right and
-// bottom edges, the horizontal crosshair and the marker.
+// button test (exit code 2); the button test from mode 7 on vgaonly; after
+// each run's end, the cursor shape it left.  The graphics screens are
+// compared with the emulated screens at the counts read from the captures:
+// the box's right and bottom edges, the horizontal crosshair and the marker.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -51,7 +52,8 @@ std::string FullRun(const Counts& counts) {
          << "at 4700 button a1 down\n"
          << "at 4750 button a1 up\n"
          << "shot 5600 closing\n"
-         << "at 5700 button a1 down\n";
+         << "at 5700 button a1 down\n"
+         << "shot end ended\n";
   return script.str();
 }
 
@@ -223,8 +225,7 @@ TEST_P(TrimscopeInDosbox, EveryScreenMatchesTheEmulatedPc) {
       << "no closing screen in " << dosbox->Folder();
   const auto closing = SettledCapture(*dosbox, modes, "closing");
   dosbox->Press("z", 200);
-  const int exitCode = dosbox->ExitCode(20000);
-  dosbox->Quit();
+  const DosboxEnd end = AwaitEnd(*dosbox);
 
   const EmulatedRun emulated = RunOnEmulatedPc("trimscope", machine, FullRun(counts), "counts");
   std::ostringstream read;
@@ -241,8 +242,11 @@ TEST_P(TrimscopeInDosbox, EveryScreenMatchesTheEmulatedPc) {
   EXPECT_EQ(CompareScreens("centering aid", machine.dosbox, marked, emulated, "centering"), "")
       << countsRead;
   EXPECT_EQ(CompareScreens("closing screen", machine.dosbox, closing, emulated, "closing"), "");
-  EXPECT_EQ(exitCode, 0) << "exit code after the closing screen on " << machine.dosbox;
-  EXPECT_EQ(exitCode, emulated.status);
+  EXPECT_EQ(end.exitCode, 0) << "exit code after the closing screen on " << machine.dosbox;
+  EXPECT_EQ(end.exitCode, emulated.status);
+  EXPECT_EQ(CompareCursorShapes("after the closing screen", machine.dosbox, end.cursor, emulated,
+                                "ended"),
+            "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, TrimscopeInDosbox, ::testing::ValuesIn(ColourMachines),
@@ -278,12 +282,12 @@ TEST_P(TrimscopeEndsEarlyInDosbox, LastScreenAndExitCodeMatchTheEmulatedPc) {
     std::this_thread::sleep_for(700ms);
     dosbox->Key("Escape");
   }
-  const int exitCode = dosbox->ExitCode(20000);
-  const auto capture = SettledCapture(*dosbox, emulated, "ended");
-  dosbox->Quit();
-  EXPECT_EQ(CompareScreens(end.scenario, end.machine.dosbox, capture, emulated, "ended"), "");
-  EXPECT_EQ(exitCode, end.exitCode) << end.scenario;
-  EXPECT_EQ(exitCode, emulated.status) << end.scenario;
+  const DosboxEnd ended = AwaitEnd(*dosbox, &emulated, "ended");
+  EXPECT_EQ(CompareScreens(end.scenario, end.machine.dosbox, ended.capture, emulated, "ended"), "");
+  EXPECT_EQ(CompareCursorShapes(end.scenario, end.machine.dosbox, ended.cursor, emulated, "ended"),
+            "");
+  EXPECT_EQ(ended.exitCode, end.exitCode) << end.scenario;
+  EXPECT_EQ(ended.exitCode, emulated.status) << end.scenario;
 }
 
 const EarlyEnd EarlyEnds[] = {
@@ -299,6 +303,60 @@ INSTANTIATE_TEST_SUITE_P(Ends, TrimscopeEndsEarlyInDosbox, ::testing::ValuesIn(E
                            return info.param.exitCode == 1 ? "AdapterRefusedOnHercules"
                                                            : "EscInTheButtonTest";
                          });
+
+// From mode 7 on a VGA, whose attribute controller draws the labels'
+// backgrounds through the mode's palette: the button test with button 1
+// released, held and released again, then ESC (exit code 2).
+TEST(TrimscopeFromModeSevenInDosbox, ButtonTestWithAButtonHeldAndReleased) {
+  const Machine machine{"vgaonly", "vga", 7};
+  const EmulatedRun emulated = RunOnEmulatedPc("trimscope", machine,
+                                               "shot 500 intro\n"
+                                               "at 1000 key space\n"
+                                               "shot 1400 released\n"
+                                               "at 1500 button a1 down\n"
+                                               "shot 1800 held\n"
+                                               "at 1900 button a1 up\n"
+                                               "shot 2300 again\n"
+                                               "at 2400 key esc\n"
+                                               "shot end ended\n",
+                                               "mode7");
+  ASSERT_EQ(emulated.shots.count("ended"), 1u);
+  ASSERT_EQ(emulated.shots.at("held").dump["video"]["mode"], 7);
+
+  auto dosbox = StartDosbox(machine.dosbox, "4axis", "trim-4axis.map", "TRIMSCOPE", "TRIMSCOP.COM",
+                            machine.startMode);
+  ASSERT_NE(dosbox, nullptr);
+  const auto intro = SettledCapture(*dosbox, emulated, "intro");
+  dosbox->Key("space");
+  std::this_thread::sleep_for(700ms);
+  const auto released = SettledCapture(*dosbox, emulated, "released");
+  // z: button 1.
+  dosbox->Down("z");
+  std::this_thread::sleep_for(500ms);
+  const auto held = SettledCapture(*dosbox, emulated, "held");
+  dosbox->Up("z");
+  std::this_thread::sleep_for(500ms);
+  const auto again = SettledCapture(*dosbox, emulated, "again");
+  dosbox->Key("Escape");
+  const DosboxEnd end = AwaitEnd(*dosbox, &emulated, "ended");
+
+  EXPECT_EQ(CompareScreens("introduction from mode 7", machine.dosbox, intro, emulated, "intro"),
+            "");
+  EXPECT_EQ(CompareScreens("button test from mode 7, buttons released", machine.dosbox, released,
+                           emulated, "released"),
+            "");
+  EXPECT_EQ(CompareScreens("button test from mode 7, button 1 held", machine.dosbox, held, emulated,
+                           "held"),
+            "");
+  EXPECT_EQ(CompareScreens("button test from mode 7, button 1 released again", machine.dosbox,
+                           again, emulated, "again"),
+            "");
+  EXPECT_EQ(CompareScreens("ESC from mode 7", machine.dosbox, end.capture, emulated, "ended"), "");
+  EXPECT_EQ(end.exitCode, 2);
+  EXPECT_EQ(end.exitCode, emulated.status);
+  EXPECT_EQ(CompareCursorShapes("ESC from mode 7", machine.dosbox, end.cursor, emulated, "ended"),
+            "");
+}
 
 }  // namespace
 }  // namespace harness

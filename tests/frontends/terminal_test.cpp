@@ -377,42 +377,55 @@ TEST(TerminalFrontEnd, EveryPhaseOfTrimscopeIsReadableAtEachTerminalSize) {
   }
 }
 
-// A click of the mouse that the terminal reports in one write, the press
-// and the release together, ends one phase of trimscope each time: the
-// sweep, the centering aid and the closing screen.  Each click comes well
-// after the phase's pause, in which the program reads the sticks but not
-// the buttons (a press then is seen and let go, as on a PC).
-TEST(TerminalFrontEnd, EachOneWriteClickEndsOnePhaseOfTrimscope) {
+// One press ends one phase of trimscope each time: the sweep, the centering
+// aid and the closing screen, which waits for its own.  A click of the
+// mouse that the terminal reports in one write (the press and the release
+// together), or Ctrl+] 1, from the keyboard alone.  A press in a phase's
+// pause, in which the program reads the sticks but not the buttons, stays
+// down until read; one after it is read at once and goes up long before the
+// next phase's pause ends.
+TEST(TerminalFrontEnd, EachPressEndsOnePhaseOfTrimscope) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   using namespace std::chrono_literals;
-  // Left button down and up at column 40, row 12, in SGR mouse reports.
-  const std::string click = "-H 1b 5b 3c 30 3b 34 30 3b 31 32 4d 1b 5b 3c 30 3b 34 30 3b 31 32 6d";
-  {
-    const auto folder = FreshFolder("terminal_click");
-    TmuxPane pane(folder,
-                  std::string("'") + TRIMSCOPE_EXE + "' --display terminal --joystick mouse");
+  struct Case {
+    const char* name;
+    std::string press;
+    // How long after each phase's text the press comes; the phases' pauses
+    // are 1 s, 0.5 s and 0.5 s.
+    std::chrono::milliseconds sweep, aid, closing;
+  };
+  const Case cases[] = {
+      // Left button down and up at column 40, row 12, in SGR mouse reports.
+      {"a one-write click", "-H 1b 5b 3c 30 3b 34 30 3b 31 32 4d 1b 5b 3c 30 3b 34 30 3b 31 32 6d",
+       2000ms, 2000ms, 2000ms},
+      {"Ctrl+] 1, the first in the sweep's pause", "C-] 1 Escape", 0ms, 800ms, 1500ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = FreshFolder("terminal_one_press");
+    TmuxPane pane(
+        folder, std::string("'") + TRIMSCOPE_EXE + "' --display terminal --joystick mouse", 80, 24);
     ASSERT_TRUE(pane.Started());
     ASSERT_TRUE(pane.WaitFor("Hit any key to begin.")) << pane.Screen();
     pane.Keys("Space");
     ASSERT_TRUE(pane.WaitFor("(You need both buttons working to continue.)")) << pane.Screen();
     pane.Keys("g");
     ASSERT_TRUE(pane.WaitFor("Press any joystick button when done.")) << pane.Screen();
-    // Each phase's button test starts after its pause (1 s, 0.5 s, 0.5 s).
-    std::this_thread::sleep_for(2000ms);
-    pane.Keys(click);
+    std::this_thread::sleep_for(c.sweep);
+    pane.Keys(c.press);
     ASSERT_TRUE(pane.WaitFor("Now rotate your calibration")) << pane.Screen();
-    std::this_thread::sleep_for(2000ms);
+    std::this_thread::sleep_for(c.aid);
     EXPECT_NE(pane.Screen().find("Now rotate your calibration"), std::string::npos)
-        << "one click ended more than the sweep\n"
+        << "one press ended more than the sweep\n"
         << pane.Screen();
-    pane.Keys(click);
+    pane.Keys(c.press);
     ASSERT_TRUE(pane.WaitFor("Press any joystick button to leave Trimscope.")) << pane.Screen();
-    std::this_thread::sleep_for(2000ms);
+    std::this_thread::sleep_for(c.closing);
     EXPECT_FALSE(pane.Ended());
     EXPECT_EQ(pane.Screen().find("ended with exit status"), std::string::npos)
-        << "one click ended more than the centering aid\n"
+        << "one press ended more than the centering aid\n"
         << pane.Screen();
-    pane.Keys(click);
+    pane.Keys(c.press);
     ASSERT_TRUE(pane.WaitFor("trimscope ended with exit status 0")) << pane.Screen();
     pane.Keys("x");
     EXPECT_EQ(pane.WaitForStatus(), 0);

@@ -42,6 +42,14 @@ void DrawACharacterAndAPixel() {
   pc::Exit(0);
 }
 
+// The cursor shape that SetCursorShape gives INT 10h AH=01h; 0: none.
+uint16_t cursorShape = 0;
+
+void SetCursorShape() {
+  if (cursorShape != 0) VideoCall(0x0100, 0, cursorShape, 0);
+  pc::Exit(0);
+}
+
 void SpinForever() {
   for (;;) pc::PortIn(0x201);
 }
@@ -72,7 +80,8 @@ TEST(Dump, TextScreenFieldsInOrder) {
   EXPECT_EQ(dump["virtual_ms"], machine.NowNs() / emu::NsPerMs);
   EXPECT_EQ(dump["video"], Json::parse(R"({"mode":3,"graphics":false,"width":0,"height":0,
                                            "columns":80,"rows":25})"));
-  EXPECT_EQ(dump["cursor"], Json::parse(R"({"row":11,"column":6,"visible":true})"));
+  EXPECT_EQ(dump["cursor"],
+            Json::parse(R"({"row":11,"column":6,"visible":true,"start":6,"end":7})"));
   EXPECT_EQ(dump["speaker"], Json::parse(R"({"on":false,"hz":0})"));
 
   ASSERT_EQ(dump["text"].size(), 25u);
@@ -86,6 +95,36 @@ TEST(Dump, TextScreenFieldsInOrder) {
   EXPECT_EQ(dump["attributes"][0][0], 0x1E);
   EXPECT_EQ(dump["attributes"][10][5], 0x4F);
   EXPECT_EQ(dump["attributes"][24][79], 0x1E);
+}
+
+TEST(Dump, CursorStartAndEndAreTheBiosDataAreasBytes) {
+  struct Case {
+    const char* machine;
+    uint8_t mode;
+    uint16_t shape;  // set by the program; 0: the mode's own
+    int start, end;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"vga", 3, 0, 6, 7, true},
+      {"mda", 7, 0, 11, 12, true},
+      {"cga", 3, 0x0007, 0, 7, true},
+      // Bit 5 of the start byte hides the cursor; the byte keeps it, and
+      // the end byte keeps its high bits too.
+      {"vga", 3, 0x2E0F, 0x2E, 0x0F, false},
+      {"hercules", 7, 0x01EC, 0x01, 0xEC, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.machine) + " shape " + std::to_string(c.shape));
+    harness::ProgramPc pc("dumptest", c.machine, c.mode);
+    ASSERT_TRUE(pc.prepared);
+    cursorShape = c.shape;
+    ASSERT_EQ(pc.Run(SetCursorShape, emu::NeverNs).exitCode, 0);
+    const Json cursor = Json::parse(ScreenDump(pc.machine, "dumptest"))["cursor"];
+    EXPECT_EQ(cursor["start"], c.start);
+    EXPECT_EQ(cursor["end"], c.end);
+    EXPECT_EQ(cursor["visible"], c.visible);
+  }
 }
 
 TEST(Dump, GraphicsCellsReadAsCharactersBlanksOrQuestionMarks) {

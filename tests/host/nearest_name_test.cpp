@@ -20,6 +20,9 @@ TEST(NearestName, SlipsOfTheFingersFindTheName) {
       {"tmeout", "timeout"},        // one left out
       {"startmode", "start-mode"},  // one left out of a long name
       {"staart-mod", "start-mode"},
+      {"MACHINE", "machine"},  // letter case alone
+      {"Dispaly", "display"},  // case and a slip
+      {"DUMB", "dump"},
       {"d", ""},  // a start of several: no guess
       {"t", ""},
       {"colour", ""},  // nothing near

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +140,72 @@ TEST(Options, UnknownOptionIsNamedWithWhatItMostLikelyMeant) {
   EXPECT_NE(argument.error.find("--help"), std::string::npos) << argument.error;
 }
 
+using Refusal = std::pair<std::vector<std::string>, std::string>;
+
+// Each command line is bad input: a one-line message holding the case's
+// text, a guess only where the text has one, nothing on standard output.
+void ExpectRefused(std::span<const Refusal> cases) {
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const ParsedCommandLine parsed = Parse(arguments);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitStatus, UsageExitStatus);
+    EXPECT_NE(parsed.error.find(message), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    if (message.find("did you mean") == std::string::npos) {
+      EXPECT_EQ(parsed.error.find("did you mean"), std::string::npos) << parsed.error;
+    }
+    EXPECT_TRUE(parsed.standardOutput.empty()) << parsed.standardOutput;
+  }
+}
+
+// A value outside an option's fixed set is named with the one most likely
+// meant, whether the slip was of a letter or of letter case.
+TEST(Options, AMistypedValueIsNamedWithTheOneMeant) {
+  const Refusal cases[] = {
+      {{"--machine", "VGA"}, "trimscope: --machine: unknown machine 'VGA' (did you mean vga?); "},
+      {{"--machine", "Hercules-Drvier"},
+       "trimscope: --machine: unknown machine 'Hercules-Drvier' (did you mean hercules-driver?)"},
+      {{"--display", "Window"},
+       "trimscope: --display: expected auto, window, terminal or none, not 'Window' (did you "
+       "mean window?)"},
+      {{"--display", "termnal"}, "not 'termnal' (did you mean terminal?)"},
+      {{"--display", "tv"},
+       "trimscope: --display: expected auto, window, terminal or none, not "
+       "'tv'"},
+      {{"--joystick", "mose"},
+       "trimscope: --joystick: expected auto, mouse, none or I[,J] (host joystick indices), not "
+       "'mose' (did you mean mouse?)"},
+      {{"--joystick", "NONE"}, "not 'NONE' (did you mean none?)"},
+      {{"--stick-b", "center"},
+       "trimscope: --stick-b: expected centred or absent, not 'center' (did you mean centred?)"},
+      {{"--stick-b", "Absent"}, "not 'Absent' (did you mean absent?)"},
+      {{"--Machine", "vga"}, "trimscope: unknown option '--Machine' (did you mean --machine?)"},
+  };
+  ExpectRefused(cases);
+}
+
+// A flag takes no value, and --help and --version take no word beside
+// them: each is refused as a stray word is anywhere else, printing nothing.
+TEST(Options, AFlagWithAValueOrAWordBesideHelpIsRefused) {
+  const Refusal cases[] = {
+      {{"--mute=yes"}, "trimscope: --mute: takes no value, not 'yes'"},
+      {{"--mute=no"}, "trimscope: --mute: takes no value, not 'no'"},
+      {{"--realtime=1", "--script", "s.txt"}, "trimscope: --realtime: takes no value, not '1'"},
+      {{"--centred-b="}, "trimscope: --centred-b: takes no value"},
+      {{"--list-joysticks=0"}, "trimscope: --list-joysticks: takes no value, not '0'"},
+      {{"--help=all"}, "trimscope: --help: takes no value, not 'all'"},
+      {{"--version=1"}, "trimscope: --version: takes no value, not '1'"},
+      {{"--help", "extra"},
+       "trimscope: unexpected argument 'extra': the program takes no "
+       "arguments, only options; trimscope --help lists the options"},
+      {{"extra", "--help"}, "trimscope: unexpected argument 'extra'"},
+      {{"--version", "extra"}, "trimscope: unexpected argument 'extra'"},
+      {{"--help", "--bogus"}, "trimscope: unknown option '--bogus'"},
+  };
+  ExpectRefused(cases);
+}
+
 // Joystick B without a host stick: the program's default, either spelling
 // of centred, absent, and none at all without sticks.
 TEST(Options, JoystickBRestsAsTheProgramAndTheOptionsSay) {
@@ -153,6 +220,7 @@ TEST(Options, JoystickBRestsAsTheProgramAndTheOptionsSay) {
       {{"--stick-b", "absent"}, StickB::Centred, false},
       {{"--stick-b", "centred"}, StickB::Absent, true},
       {{"--centred-b"}, StickB::Absent, true},
+      {{"--stick-b", "centered"}, StickB::Absent, true},
       {{"--centred-b", "--stick-b=centred"}, StickB::Absent, true},
       {{"--joystick", "none"}, StickB::Centred, false},
       {{"--joystick", "none", "--stick-b", "centred"}, StickB::Absent, false},
@@ -311,6 +379,29 @@ TEST(Options, HelpFitsAnEightyColumnTerminalAndShowsNoValueAsADefault) {
                              "--list-joysticks", "--version", "-h,--help", "olivetti-vga", "74"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+}
+
+// The help opens with what the program does, and has the host keys in a
+// section of their own after the options.
+TEST(Options, HelpOpensWithWhatTheProgramDoesAndListsTheHostKeys) {
+  const std::string help = Parse({"--help"}).standardOutput;
+  const std::string first = help.substr(0, help.find('\n'));
+  EXPECT_TRUE(first.starts_with("trimscope calibrates joystick A")) << first;
+  const size_t options = help.find("\nOptions:\n");
+  const size_t hostKeys = help.find("\n\nHost keys, in the window and the terminal: Ctrl+]");
+  const size_t machines = help.find("\n\nMachines: ");
+  ASSERT_NE(hostKeys, std::string::npos) << help;
+  EXPECT_LT(options, hostKeys);
+  EXPECT_LT(hostKeys, machines);
+  const std::string section = help.substr(hostKeys, machines - hostKeys);
+  for (const char* row : {"\n  arrows  ", "\n  c  ", "\n  1, 2  ", "\n  m  ", "\n  q  ",
+                          "\n  F11  ", "\n  PgUp, PgDn, f  ", "\n  Esc, Enter  "}) {
+    EXPECT_NE(section.find(row), std::string::npos) << row << " in\n" << section;
+  }
+  std::vector<const char*> argv{"stickmon", "--help"};
+  const std::string stickmon = ParseCommandLine(2, argv.data(), "stickmon").standardOutput;
+  EXPECT_TRUE(stickmon.starts_with("stickmon shows the counts and buttons of joysticks A and B"))
+      << stickmon;
 }
 
 }  // namespace

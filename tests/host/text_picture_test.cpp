@@ -1,5 +1,6 @@
-// Text screens as the monitor shows them, in the screenshot and in the
-// window alike: the monochrome attribute rules, blinking and background
+// Text screens as the monitor shows them, in the screenshot, the window and
+// the terminal alike: the monochrome attribute rules (the monochrome adapters'
+// classes, an EGA's or a VGA's palette in mode 7), blinking and background
 // intensity, the greys of monochrome monitors, and the cell sizes.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "emu/machine.h"
 #include "host/frontend/frame.h"
 #include "host/outputs/screenshot.h"
+#include "host/terminal/cell_view.h"
 #include "tests/emu/video_fixture.h"
 
 namespace host {
@@ -56,8 +58,20 @@ TEST(TextPicture, MonochromeAttributesInTheScreenshotAndBothBlinkPhasesOfTheWind
       {"mda", false, 0x81, Normal, Black, true, true},
       {"hercules", false, 0x0F, Intense, Black, false, false},
       {"hercules-driver", false, 0x70, Black, Normal, false, false},
+      // The monochrome adapters' classes: a background other than 7 is black.
+      {"mda", false, 0x17, Normal, Black, false, false},
+      {"hercules", false, 0x3F, Intense, Black, false, false},
+      // An EGA or a VGA in mode 7: the background through the palette.
       {"ega-mono", false, 0x09, Intense, Black, true, false},
-      {"ega-mono", false, 0x1E, Intense, Black, false, false},
+      {"ega-mono", false, 0x1E, Intense, Normal, false, false},
+      {"ega-mono", false, 0x71, Normal, Normal, false, false},
+      {"vga", false, 0x17, Normal, Normal, false, false},
+      {"vga", false, 0x3F, Intense, Normal, false, false},
+      {"vga", false, 0x97, Normal, Normal, false, true},
+      {"vga", true, 0x97, Normal, Intense, false, false},
+      {"vga", true, 0x8F, Intense, Black, false, false},
+      {"vga-mono", false, 0x17, Normal, Normal, false, false},
+      {"olivetti-vga", false, 0x3F, Intense, Normal, false, false},
       {"vga", false, 0x01, Normal, Black, true, false},
       {"vga", false, 0x8F, Intense, Black, false, true},
       {"vga", true, 0xF0, Black, Intense, false, false},
@@ -83,6 +97,18 @@ TEST(TextPicture, MonochromeAttributesInTheScreenshotAndBothBlinkPhasesOfTheWind
     Frame hidden;
     DrawFrame(video, BlinkPhase{true, true}, shown);
     DrawFrame(video, BlinkPhase{true, false}, hidden);
+    // The terminal shows the cell in the same colours.
+    TermView view;
+    ViewFollow follow;
+    BuildView(video, TerminalSize{80, 26}, "", follow, view);
+    const TermCell& cell = view.At(Row, Column);
+    EXPECT_EQ(LevelOf(cell.foreground), c.glyph) << "terminal";
+    EXPECT_EQ(LevelOf(cell.background), c.background) << "terminal";
+    EXPECT_EQ(cell.underline, c.underline) << "terminal";
+    // (A blinking cell that shows nothing may be marked blinking or not.)
+    if (c.glyph != c.background) {
+      EXPECT_EQ(cell.blink, c.blinks) << "terminal";
+    }
     const uint8_t* glyph = video.CellFont().Glyph('X');
     constexpr int UnderlineLine = 13;
     for (int line = 0; line < mode.cellHeight; ++line) {

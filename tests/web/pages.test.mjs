@@ -11,6 +11,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const root = path.resolve(process.env.PROJECT_ROOT || path.join(path.dirname(fileURLToPath(import.meta.url)), '../..'));
@@ -43,6 +44,33 @@ async function openPage(url) {
   return page;
 }
 
+// Pads as the Gamepad API gives them, set by the test: navigator.getGamepads
+// reports window.testPads, and each change is announced as a browser does.
+function presentPads() {
+  window.testPads = [];
+  navigator.getGamepads = () => window.testPads;
+  window.setTestPads = (list) => {
+    const there = (pads) => new Set(pads.flatMap((pad, index) => (pad ? [index] : [])));
+    const before = there(window.testPads);
+    window.testPads = list.map((pad, index) => pad && { ...pad, index, connected: true,
+      buttons: pad.buttons.map((pressed) => ({ pressed, value: pressed ? 1 : 0 })) });
+    const after = there(window.testPads);
+    for (const index of before) {
+      if (!after.has(index)) window.dispatchEvent(new Event('gamepaddisconnected'));
+    }
+    for (const index of after) {
+      if (!before.has(index)) window.dispatchEvent(new Event('gamepadconnected'));
+    }
+  };
+}
+// A standard-mapping pad: four axes, and buttons (true while down) padded
+// to four.
+const testPad = (x, y, x2, y2, buttons) => ({
+  id: 'Test pad (STANDARD GAMEPAD)', mapping: 'standard', axes: [x, y, x2, y2],
+  buttons: [0, 1, 2, 3].map((i) => Boolean(buttons[i])),
+});
+const settle = () => new Promise((resolve) => setTimeout(resolve, 400));
+
 const dumpOf = async (page) => JSON.parse(await page.evaluate(() => window.pcHost.dump()));
 const textOf = async (page) => (await dumpOf(page)).text.join('\n');
 
@@ -58,7 +86,9 @@ async function waitForText(page, wanted, timeout = 10000) {
 }
 
 before(async () => {
-  const args = ['--headless', '--disable-gpu', '--disable-background-networking',
+  // Web Audio runs without a gesture: the tone test replays a run itself.
+  const args = ['--headless', '--disable-gpu', '--autoplay-policy=no-user-gesture-required',
+                '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--no-first-run',
                 '--user-data-dir=' + fs.mkdtempSync(path.join(os.tmpdir(), 'pages-chromium-'))];
   if (process.getuid() === 0) args.push('--no-sandbox');
@@ -87,11 +117,15 @@ describe('a person at the page', () => {
                                      ['stickmon', /PRESS F10 TO EXIT/]]) {
       const page = await openPage(pathToFileURL(path.join(webBuild, `${program}.html`)).href);
       await waitForText(page, wanted);
+      // Whole device pixels for each of the adapter's pixels, across and down.
       const shape = await page.$eval('#screen', (canvas) => {
         const box = canvas.getBoundingClientRect();
-        return { ratio: box.width / box.height, rendering: getComputedStyle(canvas).imageRendering };
+        return { across: box.width * devicePixelRatio / canvas.width,
+                 down: box.height * devicePixelRatio / canvas.height,
+                 rendering: getComputedStyle(canvas).imageRendering };
       });
-      assert.ok(Math.abs(shape.ratio - 4 / 3) < 0.01, `${program}: the screen is 4:3`);
+      assert.ok(Number.isInteger(shape.across) && Number.isInteger(shape.down) && shape.across >= 1,
+                `${program}: whole device pixels: ${JSON.stringify(shape)}`);
       assert.equal(shape.rendering, 'pixelated');
       await page.close();
     }
@@ -121,41 +155,76 @@ describe('a person at the page', () => {
     await stickmon.close();
   });
 
-  test('gamepads drive joysticks A and B, and are followed as they come and go', async () => {
+  test('gamepads drive joysticks A and B as the window maps them, and are followed as they come and go', async () => {
     const page = await browser.newPage();
     page.on('pageerror', (error) => problems.push(`gamepad page: ${error.message}`));
-    // Pads as the Gamepad API gives them, set by the test.
-    await page.evaluateOnNewDocument(() => {
-      window.testPads = [];
-      navigator.getGamepads = () => window.testPads;
-    });
+    await page.evaluateOnNewDocument(presentPads);
     await page.goto(`${origin}/stickmon.html`);
     await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
-    const pad = (x, y, pressed) => ({ id: 'test pad', axes: [x, y],
-                                      buttons: [{ pressed }, { pressed: false }] });
     const readings = async () => {
       const text = await textOf(page);
       const numbers = (label) => text.match(new RegExp(`JOYSTICK {2}${label}.*\\n\\s*(\\d+)\\s+(\\d+)\\s+(-?\\d+)`))
         .slice(1).map(Number);
       return { a: numbers('A'), b: numbers('B') };
     };
-    const settle = () => new Promise((resolve) => setTimeout(resolve, 400));
-    await page.evaluate((low, high) => { window.testPads = [low, high]; },
-                        pad(-1, -1, true), pad(1, 1, false));
+    // The sticks' last lines in the record: what reached the game port.
+    const lastLine = async (stick) => {
+      const lines = (await page.evaluate(() => window.pcHost.record())).split('\n')
+        .filter((line) => line.includes(`stick ${stick} `));
+      return lines[lines.length - 1];
+    };
+    const setPads = (pads) => page.evaluate((list) => window.setTestPads(list), pads);
+
+    // One pad: its left stick and buttons 0 and 1 for A, its right stick
+    // and buttons 2 and 3 for B.
+    await setPads([testPad(-1, -1, 1, 1, [true, false, false, false])]);
     await settle();
-    const both = await readings();
-    assert.ok(both.a[0] < 40 && both.a[1] < 40, `pad 0 low: ${both.a}`);
-    assert.notEqual(both.a[2], 0, 'pad 0\'s button 1 is joystick A\'s');
-    assert.ok(both.b[0] > 180 && both.b[1] > 180, `pad 1 high: ${both.b}`);
-    await page.evaluate((low) => { window.testPads = [low, null]; }, pad(-1, -1, true));
+    let seen = await readings();
+    assert.ok(seen.a[0] < 40 && seen.a[1] < 40, `pad 0's left stick low: ${seen.a}`);
+    assert.ok(seen.b[0] > 180 && seen.b[1] > 180, `pad 0's right stick is joystick B: ${seen.b}`);
+    await setPads([testPad(-1, -1, 1, 1, [false, false, true, false])]);
     await settle();
-    // Joystick B is unplugged with its pad (what stickmon then shows is the
-    // program's: the native replay test covers it).
-    assert.match(await page.evaluate(() => window.pcHost.record()), /stick b none\n$/);
-    await page.evaluate((high) => { window.testPads = [null, high]; }, pad(1, 1, false));
+    assert.match(await page.evaluate(() => window.pcHost.record()), /button b1 down/);
+
+    // Two pads: the second is joystick B, the first's right stick no more.
+    await setPads([testPad(-1, -1, -1, -1, []), testPad(1, 1, 1, 1, [])]);
     await settle();
-    const back = await readings();
-    assert.ok(back.a[0] > 180, `the first pad there drives joystick A: ${back.a}`);
+    seen = await readings();
+    assert.ok(seen.b[0] > 180, `pad 1 drives joystick B: ${seen.b}`);
+    // Pad 0 gone: joystick A unplugged, pad 1 stays on B; back, A again.
+    await setPads([null, testPad(1, 1, 1, 1, [])]);
+    await settle();
+    assert.match(await lastLine('a'), /stick a none$/);
+    seen = await readings();
+    assert.ok(seen.b[0] > 180, `pad 1 still drives joystick B: ${seen.b}`);
+    await setPads([testPad(1, -1, 0, 0, []), testPad(1, 1, 1, 1, [])]);
+    await settle();
+    seen = await readings();
+    assert.ok(seen.a[0] > 180 && seen.a[1] < 40, `pad 0 drives joystick A again: ${seen.a}`);
+    // Every pad gone: A stays unplugged, not handed back to the mouse.
+    await setPads([]);
+    await settle();
+    const box = await (await page.$('#screen')).boundingBox();
+    await page.mouse.move(box.x + box.width * 0.2, box.y + box.height * 0.2);
+    await settle();
+    assert.match(await lastLine('a'), /stick a none$/);
+    assert.match(await lastLine('b'), /stick b none$/);
+    await page.close();
+  });
+
+  test('joystick=1 waits for that pad, and only it drives joystick A', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(presentPads);
+    await page.goto(`${origin}/stickmon.html?joystick=1&stick-b=centred`);
+    await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+    await page.evaluate((list) => window.setTestPads(list), [testPad(-1, -1, 0, 0, [])]);
+    await settle();
+    const record = () => page.evaluate(() => window.pcHost.record());
+    assert.doesNotMatch(await record(), /stick a \d/, 'pad 0 is not the one named');
+    await page.evaluate((list) => window.setTestPads(list),
+                        [testPad(-1, -1, 0, 0, []), testPad(1, 1, 0, 0, [])]);
+    await settle();
+    assert.match(await record(), /stick a 100% 100%/);
     await page.close();
   });
 
@@ -210,13 +279,261 @@ describe('a person at the page', () => {
   });
 });
 
+describe('what the page shows, on a phone too, and a run shared as a link', () => {
+  test('each pad by its id, what drives which joystick, live', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(presentPads);
+    await page.goto(`${origin}/stickmon.html`);
+    await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+    await page.evaluate((list) => window.setTestPads(list),
+                        [testPad(-1, 0.5, 0, 0, [false, true, false, false])]);
+    await settle();
+    const row = () => page.$eval('.pad[data-index="0"]', (element) => ({
+      text: element.innerText,
+      lit: [...element.querySelectorAll('.button')].map((box) => box.classList.contains('down')),
+      dot: element.querySelector('.dot').style.left,
+    }));
+    let shown = await row();
+    assert.match(shown.text, /pad 0: Test pad \(STANDARD GAMEPAD\) - drives joysticks A and B/);
+    assert.match(shown.text, /axis 0 x -1\.00\s*-> joystick A X/);
+    assert.match(shown.text, /axis 3 y 0\.00\s*-> joystick B Y/);
+    assert.match(shown.text, /3 -> joystick B button 2/);
+    assert.deepEqual(shown.lit, [false, true, false, false]);
+    assert.equal(shown.dot, '0%');
+    await page.evaluate((list) => window.setTestPads(list),
+                        [testPad(1, 0.5, 0, 0, [true, false, false, false])]);
+    await settle();
+    shown = await row();
+    assert.deepEqual(shown.lit, [true, false, false, false]);
+    assert.equal(shown.dot, '100%');
+    // A second pad takes joystick B: the first's right stick then reaches nothing.
+    await page.evaluate((list) => window.setTestPads(list),
+                        [testPad(1, 0.5, 0, 0, []), testPad(0, 0, 0, 0, [])]);
+    await settle();
+    shown = await row();
+    assert.match(shown.text, /- drives joystick A\n/);
+    assert.doesNotMatch(shown.text, /joystick B/);
+    assert.match(await page.$eval('.pad[data-index="1"]', (e) => e.innerText), /- drives joystick B/);
+    await page.close();
+  });
+
+  test('?help, ?version and ?list-joysticks show their text', async () => {
+    for (const option of ['help', 'version', 'list-joysticks']) {
+      const expected = spawnSync(native('stickmon'), [`--${option}`], { encoding: 'utf8' });
+      const page = await browser.newPage();
+      await page.goto(`${origin}/stickmon.html?${option}`);
+      await page.waitForFunction(() => window.pcHost && window.pcHost.exitStatus !== null);
+      const shown = await page.$eval('#output', (box) => (box.hidden ? '' : box.textContent));
+      if (option === 'list-joysticks') {
+        assert.equal(shown, 'no host joysticks found\n');
+      } else {
+        assert.equal(shown, expected.stdout);
+      }
+      await page.close();
+    }
+  });
+
+  test('the screen at whole device pixels: 640x200 twice as many down as across', async () => {
+    // Device pixels counted: at a ratio of 2 the finer steps come closer to
+    // 4:3 (1280x1000).
+    for (const [ratio, across, down] of [[1, 1, 2], [2, 2, 5]]) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: ratio });
+      await page.goto(`${origin}/stickmon.html?machine=cga`);
+      await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+      await waitForText(page, /JOYSTICK {2}A/);
+      assert.deepEqual(await page.evaluate(() => window.pcHost.screenScale), { across, down });
+      await page.close();
+    }
+  });
+
+  test('at 390 CSS pixels with touch: keys under the screen, a finger moves stick A', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 390, height: 844, hasTouch: true, isMobile: true });
+    await page.goto(`${origin}/trimscope.html`);
+    await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+    await waitForText(page, /graphical joystick calibrating tool/);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390),
+              'no scrolling sideways');
+    // Not even one device pixel each fits: smoothly down to the room.
+    assert.equal(await page.evaluate(() => window.pcHost.screenScale), null);
+    const tap = async (label) => {
+      const buttons = await page.$$('#touch button');
+      for (const button of buttons) {
+        if (await button.evaluate((b) => b.textContent) === label) return button.tap();
+      }
+      assert.fail(`no on-screen key ${label}`);
+    };
+    await tap('any key');
+    await waitForText(page, /Press any or both of the joystick buttons/);
+    const box = await (await page.$('#screen')).boundingBox();
+    await page.touchscreen.touchStart(box.x + box.width * 0.5, box.y + box.height * 0.5);
+    await page.touchscreen.touchMove(box.x + box.width * 0.9, box.y + box.height * 0.1);
+    await page.touchscreen.touchEnd();
+    await tap('A button 2');
+    await settle();
+    const record = await page.evaluate(() => window.pcHost.record());
+    assert.match(record, /stick a 9\d(\.\d+)?% \d(\.\d+)?%/, 'the finger moved stick A');
+    const buttonLines = record.split('\n').filter((line) => / button a/.test(line));
+    assert.match(buttonLines[0], /button a2 down/, 'the drag pressed no button, the key button 2');
+    await page.close();
+  });
+
+  test('small things: the other page keeps the machine, the Mute box follows ?mute and Ctrl+] m',
+       async () => {
+    const page = await openPage(`${origin}/stickmon.html?mute`);
+    assert.equal(await page.$eval('#mute', (box) => box.checked), true);
+    await page.select('#machine', 'ega');
+    await page.waitForFunction(() => window.pcHost.firstFrameMs !== null);
+    assert.match(await page.$eval('#other', (link) => link.href), /trimscope\.html\?mute=?&machine=ega$/);
+    await page.focus('#screen');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('BracketRight');
+    await page.keyboard.up('Control');
+    await page.keyboard.press('m');
+    await page.waitForFunction(() => !document.getElementById('mute').checked);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F10');
+    await page.waitForFunction(() => /press a key to leave/.test(document.getElementById('hostline').textContent));
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.pcHost.exitStatus !== null);
+    assert.equal(await page.$eval('#hostline', (line) => line.textContent), '');
+    await page.close();
+  });
+
+  test('a pad-driven run shared as a link replays to the same screen, natively too', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(presentPads);
+    await page.goto(`${origin}/stickmon.html?machine=ega`);
+    await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+    const moves = [[-1, -1, 1, 1, [true]], [0.5, -0.3, -0.2, 0.7, [false, true, true]], [0.9, 0.1, 0, 0, []]];
+    for (const [x, y, x2, y2, buttons] of moves) {
+      await page.evaluate((list) => window.setTestPads(list), [testPad(x, y, x2, y2, buttons)]);
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+    await page.keyboard.press('a');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const made = await page.evaluate(() => window.pcHost.link());
+    assert.ok(made.link, made.error);
+    assert.match(made.link, /#record=[A-Za-z0-9_-]+$/);
+    assert.match(made.record, /stick b [\d.]+% [\d.]+%/, 'the second stick drove joystick B');
+    await page.close();
+
+    const replay = await browser.newPage();
+    replay.on('pageerror', (error) => problems.push(`replay page: ${error.message}`));
+    await replay.goto(made.link);
+    await replay.waitForFunction(() => window.pcHost && window.pcHost.exitStatus !== null,
+                                 { timeout: 30000 });
+    assert.equal(await replay.evaluate(() => window.pcHost.dump()), made.dump);
+    assert.match(await replay.$eval('#status', (line) => line.textContent), /replayed up to the time/);
+    await replay.close();
+
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pages-link-'));
+    fs.writeFileSync(path.join(folder, 'run.txt'), made.record);
+    const native_ = spawnSync(native('stickmon'), ['--machine', 'ega', '--script', 'run.txt',
+                                                   '--timeout', String(made.ms), '--dump', 'd.json'],
+                              { cwd: folder, encoding: 'utf8' });
+    assert.equal(native_.status, 124, native_.stderr);
+    assert.equal(fs.readFileSync(path.join(folder, 'd.json'), 'utf8'), made.dump);
+    fs.rmSync(folder, { recursive: true });
+  });
+
+  test('every change of a run\'s tone log reaches the oscillator in order, at its time plus the delay',
+       async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pages-tones-'));
+    const script = fs.readFileSync(path.join(dataDir, 'trimscope_full.txt'), 'utf8');
+    fs.writeFileSync(path.join(folder, 'run.txt'), script);
+    const ms = 3500;
+    spawnSync(native('trimscope'), ['--script', 'run.txt', '--timeout', String(ms), '--tone-log', 'tones.txt'],
+              { cwd: folder });
+    const logged = fs.readFileSync(path.join(folder, 'tones.txt'), 'utf8').trim().split('\n')
+      .map((line) => line.split(' ')).map(([us, on, hz]) => ({ s: Number(us) / 1e6, on: on === 'on', hz: Number(hz || 0) }));
+    fs.rmSync(folder, { recursive: true });
+    assert.ok(logged.length > 10, 'the run sounds');
+
+    const page = await browser.newPage();
+    // Every value set on the tone's oscillator and gain, as the audio clock has it.
+    await page.evaluateOnNewDocument(() => {
+      window.toneTrace = [];
+      const oscillator = AudioContext.prototype.createOscillator;
+      AudioContext.prototype.createOscillator = function () {
+        const made = oscillator.call(this);
+        made.frequency.traced = 'hz';
+        return made;
+      };
+      const gain = AudioContext.prototype.createGain;
+      let gains = 0;
+      AudioContext.prototype.createGain = function () {
+        const made = gain.call(this);
+        // The first is the tone's; the second the Mute box's.
+        if (gains++ === 0) made.gain.traced = 'gain';
+        window.sampleRate = this.sampleRate;
+        return made;
+      };
+      const set = AudioParam.prototype.setValueAtTime;
+      AudioParam.prototype.setValueAtTime = function (value, time) {
+        if (this.traced) window.toneTrace.push({ param: this.traced, value, time });
+        return set.call(this, value, time);
+      };
+    });
+    const fragment = zlib.deflateRawSync(JSON.stringify({ query: '', record: script, ms })).toString('base64url');
+    await page.goto(`${origin}/trimscope.html#record=${fragment}`);
+    await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+    // The first key sets Web Audio going (the replay takes no keys).
+    await page.keyboard.press('Shift');
+    await page.waitForFunction(() => window.pcHost.exitStatus !== null, { timeout: 30000 });
+    const { trace, timing, rate } = await page.evaluate(() => ({
+      trace: window.toneTrace, timing: window.pcHost.toneTiming, rate: window.sampleRate }));
+    await page.close();
+    assert.ok(timing.offset !== null, 'the audio clock was anchored');
+    const quantum = 128 / rate;
+    // The changes the run scheduled: from the first logged one's time on.
+    const first = logged[0].s + timing.offset + timing.delay - quantum;
+    const gains = trace.filter((entry) => entry.param === 'gain' && entry.time >= first);
+    const pitches = trace.filter((entry) => entry.param === 'hz' && entry.time >= first);
+    // The program's end silences the speaker once more (the log's last is off).
+    assert.ok(gains.length === logged.length || gains.length === logged.length + 1,
+              `${gains.length} changes of the gain for ${logged.length} logged`);
+    logged.forEach((change, i) => {
+      const wanted = change.s + timing.offset + timing.delay;
+      assert.ok(Math.abs(gains[i].time - wanted) <= quantum,
+                `change ${i} at ${gains[i].time} s, wanted ${wanted} s`);
+      assert.equal(gains[i].value > 0, change.on, `change ${i} on or off`);
+    });
+    const sounding = logged.filter((change) => change.on);
+    assert.equal(pitches.length, sounding.length);
+    sounding.forEach((change, i) => {
+      assert.ok(Math.abs(pitches[i].value - change.hz) < 0.5, `pitch ${i}: ${pitches[i].value} for ${change.hz}`);
+      assert.ok(Math.abs(pitches[i].time - (change.s + timing.offset + timing.delay)) <= quantum);
+    });
+  });
+
+  test('a damaged or cut-short link says what is wrong and the page starts as without one', async () => {
+    const first = await openPage(`${origin}/stickmon.html`);
+    const made = await first.evaluate(() => window.pcHost.link());
+    await first.close();
+    const fragment = made.link.split('#record=')[1];
+    for (const [broken, wanted] of [[fragment.slice(0, fragment.length >> 1), /cut short/],
+                                    [fragment.replace(/^.../, '!!!'), /characters that base64url has not/]]) {
+      const page = await openPage(`${origin}/stickmon.html#record=${broken}`);
+      await waitForText(page, /JOYSTICK {2}A/);
+      const shown = await page.$eval('#status', (line) => line.textContent);
+      assert.match(shown, /^The link's shared run cannot be replayed: .*\.$/);
+      assert.match(shown, wanted);
+      await page.close();
+    }
+  });
+});
+
 describe('pcHost.run', () => {
   const outputs = ['--dump', 'end.json', '--screenshot', 'end.png', '--tone-log', 'tones.txt'];
   const cases = [
     ['trimscope', ['--machine', 'vga', '--script', 'trimscope_full.txt', ...outputs]],
     ['trimscope', ['--machine', 'cga', '--script', 'trimscope_full.txt', ...outputs]],
     ['trimscope', ['--machine', 'olivetti-ega', '--script', 'trimscope_esc.txt', ...outputs]],
-    ['trimscope', ['--machine', 'hercules', '--start-attribute', '0x70', ...outputs]],
+    ['trimscope', ['--machine', 'hercules', '--start-attribute', '0x70', '--display', 'none',
+                   ...outputs]],
+    ['trimscope', ['--machine', 'hercules', ...outputs]],
     ['trimscope', ['--machine', 'vga-mono', '--script', 'trimscope_no_stick.txt', '--timeout', '3000',
                    ...outputs]],
     ['trimscope', ['--script', 'bad_key.txt']],
