@@ -210,8 +210,9 @@ class alignas(4096) Machine {
   }
   void SetNowNs(TimeNs nowNs) { leftNs_ = static_cast<int64_t>(deadlineNs_ - nowNs); }
   // PortIn once its cost is spent: due events and interrupts first, then the
-  // port at the time they leave.
-  uint8_t PortInAfterService(uint16_t port);
+  // port at the time they leave.  A timing loop comes here at every line
+  // drop: the clock's bookkeeping is inlined into it.
+  [[gnu::flatten]] uint8_t PortInAfterService(uint16_t port);
   void CallAddress(pc::FarAddress address, pc::Registers& registers);
 
   const MachineModel& model_;
