@@ -311,7 +311,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::strin
              "\n\n" +
              Wrapped("Exit status: the program's exit code; 64 for bad input; 74 when an "
                      "output file cannot be written; 124 after a time-out; 128 + N after "
-                     "signal N; 130 when left through the host.",
+                     "signal N; 130 when left through the host; "
+                     "69 when the window's display was lost.",
                      HelpWidth));
 
   app.allow_extras();

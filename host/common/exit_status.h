@@ -6,7 +6,8 @@ namespace host {
 
 // Bad input: an option, a script, a start mode (sysexits' EX_USAGE).
 constexpr int UsageExitStatus = 64;
-// The host's joysticks cannot be listed (sysexits' EX_UNAVAILABLE).
+// The host's joysticks cannot be listed, or the display a window was on is
+// gone (sysexits' EX_UNAVAILABLE).
 constexpr int UnavailableExitStatus = 69;
 // The host ran out of memory: a one-line message, never an abort
 // (sysexits' EX_OSERR).

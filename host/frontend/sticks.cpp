@@ -117,13 +117,4 @@ void ButtonPresses::Set(emu::GamePort& port, emu::Stick stick, int button, bool 
   port.SetButton(stick, button, down);
 }
 
-void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right,
-                     emu::TimeNs nowNs, ButtonPresses& presses) {
-  port.SetPlugged(emu::Stick::A, true);
-  port.SetAxisFraction(emu::Stick::A, 0, std::clamp(x, 0.0, 1.0));
-  port.SetAxisFraction(emu::Stick::A, 1, std::clamp(y, 0.0, 1.0));
-  presses.Set(port, emu::Stick::A, 0, left, nowNs);
-  presses.Set(port, emu::Stick::A, 1, right, nowNs);
-}
-
 }  // namespace host

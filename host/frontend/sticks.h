@@ -160,9 +160,4 @@ class StickDriver {
   ButtonPresses presses_;
 };
 
-// Moves joystick A to the mouse: x and y as fractions of the screen (0 at
-// the left and top), the left and right buttons as buttons 1 and 2.
-void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right,
-                     emu::TimeNs nowNs, ButtonPresses& presses);
-
 }  // namespace host

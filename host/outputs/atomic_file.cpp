@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/common/safe_text.h"
+#include "host/common/stop_signals.h"
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/xattr.h>
@@ -109,13 +110,14 @@ bool WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      // A stopped run gives up on a reader that takes nothing.
+      if (errno == EINTR && StopSignalReceived() == 0) continue;
       // A descriptor handed over in non-blocking mode: wait until it takes more.
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         struct pollfd ready {
           descriptor, POLLOUT, 0
         };
-        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+        if (::poll(&ready, 1, -1) >= 0 || (errno == EINTR && StopSignalReceived() == 0)) continue;
       }
       return false;
     }

@@ -94,7 +94,8 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
       error = request.display == DisplayKind::Auto
                   ? "no display for a window, and " + error +
                         " (--display none or --script runs without one)"
-                  : "--display: " + error;
+                  : "--display: " + error +
+                        " (--display window, --display none or --script run without it)";
       return nullptr;
     }
   }

@@ -32,8 +32,7 @@ std::string HexByte(uint8_t value) {
 
 int ExitStatusOf(const emu::ProgramEnd& outcome) {
   if (outcome.exitCode) return *outcome.exitCode;
-  if (outcome.stopped == emu::StopReason::Signalled)
-    return SignalledExitStatus(StopSignalReceived());
+  if (outcome.stopped == emu::StopReason::Signalled) return StopExitStatus();
   return outcome.stopped == emu::StopReason::HostQuit ? HostQuitExitStatus : TimedOutExitStatus;
 }
 
@@ -198,7 +197,10 @@ int RunSessionSteps(const Options& options, const Program& program) {
   if (outcome.stopped) outputs.ReportNotReached((machine.NowNs() - startNs) / emu::NsPerMs);
 
   outputs.WriteAfterRun(toneLog, recorder);
-  if (outputs.Failed()) return OutputFailedExitStatus;
+  // An output that a stop gave up on (one blocked on its reader) ends the
+  // run as the stop does.
+  if (outputs.Failed())
+    return StopSignalReceived() != 0 ? StopExitStatus() : OutputFailedExitStatus;
   return ExitStatusOf(outcome);
 }
 

@@ -34,5 +34,8 @@ struct SdlLibrary {
 
 }  // namespace host
 
-// The module's one entry point.
+// The module's entry point.
 extern "C" const host::SdlLibrary* TrimscopeSdlLibrary();
+// How the module stops the run when the window's display is lost: the
+// loader hands it host::StopForLostDisplay, which the module cannot link to.
+extern "C" void TrimscopeSdlStopRunWith(void (*stop)());

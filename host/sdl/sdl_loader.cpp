@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "host/common/stop_signals.h"
+
 namespace host {
 
 namespace {
@@ -37,6 +39,10 @@ const SdlLibrary* Load(std::string& error) {
     // may live as long.
     using Entry = const SdlLibrary* (*)();
     const auto entry = reinterpret_cast<Entry>(::dlsym(module, "TrimscopeSdlLibrary"));
+    using StopRunWith = void (*)(void (*)());
+    const auto stopRunWith =
+        reinterpret_cast<StopRunWith>(::dlsym(module, "TrimscopeSdlStopRunWith"));
+    if (stopRunWith != nullptr) stopRunWith(&StopForLostDisplay);
     if (entry != nullptr) return entry();
     tried = path.string() + " has no entry point";
   }

@@ -30,21 +30,30 @@ class SdlWindow final : public PixelScreen {
       : window_(window),
         renderer_(renderer),
         programName_(std::move(programName)),
-        x11_(X11Wait::For(window)) {}
+        x11_(X11Wait::For(window, programName_)) {}
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   ~SdlWindow() override {
+    // A lost display takes no more calls, not even these.
+    if (x11_ && x11_->Lost()) return;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (lineTexture_ != nullptr) SDL_DestroyTexture(lineTexture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    if (x11_) x11_->Sync();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   std::chrono::nanoseconds FrameInterval() const override { return host::FrameInterval; }
 
   void TakeInput(HostInput& input) override {
+    // A window another client destroyed is closed; a lost display has no
+    // more input (the run is being stopped).
+    if (x11_ && !x11_->Usable()) {
+      if (x11_->Destroyed()) input.Quit();
+      return;
+    }
     // A wait that ran out found no events: asking the display again at once
     // would cost a round of its socket for nothing.
     if (std::exchange(quietSinceWait_, false)) return;
@@ -120,11 +129,13 @@ class SdlWindow final : public PixelScreen {
   // The line goes under the picture, and into the title for a window
   // manager's title bar and task list.
   void ShowHostLine(const std::string& line) override {
+    if (x11_ && !x11_->Usable()) return;
     SDL_SetWindowTitle(window_, (programName_ + " - " + line).c_str());
     sentSinceWait_ = true;
   }
 
   void ShowHostLinePicture(const Frame& text) override {
+    if (x11_ && !x11_->Usable()) return;
     if (lineTexture_ != nullptr) SDL_DestroyTexture(lineTexture_);
     lineTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                      text.width, text.height);
@@ -140,6 +151,7 @@ class SdlWindow final : public PixelScreen {
   bool CanFillScreen() const override { return true; }
 
   void ToggleFullScreen() override {
+    if (x11_ && !x11_->Usable()) return;
     fullScreen_ = !fullScreen_;
     if (fullScreen_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -150,6 +162,7 @@ class SdlWindow final : public PixelScreen {
   }
 
   void Show(const Frame& frame) override {
+    if (x11_ && !x11_->Usable()) return;
     if (!shown_) ShowWindow(frame.width, frame.height);
     if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
       if (texture_ != nullptr && !fullScreen_ && !FitsWhole(frame.width, frame.height)) {

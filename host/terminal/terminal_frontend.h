@@ -15,7 +15,8 @@ bool StandardOutputIsTerminal();
 
 // Takes over standard input and output (raw mode, the alternate screen,
 // mouse reporting).  nullptr with a one-line error when standard output is
-// not a terminal.
+// not a terminal, or TERM (unset, empty or dumb) says it cannot show a
+// screen.
 std::unique_ptr<Platform> OpenTerminal(std::string& error);
 
 }  // namespace host

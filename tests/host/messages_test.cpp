@@ -43,8 +43,12 @@ TEST(Messages, NoFrontEndToBeHadNamesWhatIsMissing) {
 // one.
 TEST(Messages, ARunWithNoFrontEndIsRefusedUnlessAskedFor) {
   const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
-  // A display named where no X server listens.
-  const std::string deadDisplay = "env -u WAYLAND_DISPLAY DISPLAY=:65000 ";
+  // A display named where no X server listens.  SDL's look for it leaves
+  // memory of the system's libraries behind, which a sanitized build must
+  // not count as the host's.
+  const std::string deadDisplay =
+      "env -u WAYLAND_DISPLAY DISPLAY=:65000 LSAN_OPTIONS=print_suppressions=0:suppressions=" +
+      std::string(TEST_DATA_DIR) + "/system_libraries.lsan ";
   const std::string runsWithout =
       "no terminal for the terminal front end (standard output is not one); --display none or "
       "--script runs without a front end\n";
