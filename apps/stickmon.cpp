@@ -3,4 +3,6 @@
 
 #include "host/running/host_main.h"
 
-int main(int argc, char** argv) { return host::HostMain(argc, argv, {"stickmon", StickmonMain}); }
+int main(int argc, char** argv) {
+  return host::HostMain(argc, argv, {"stickmon", stickmon::StickmonMain});
+}

@@ -4,5 +4,5 @@
 #include "host/running/host_main.h"
 
 int main(int argc, char** argv) {
-  return host::HostMain(argc, argv, {"trimscope", TrimscopeMain, host::StickB::Centred});
+  return host::HostMain(argc, argv, {"trimscope", trimscope::TrimscopeMain, host::StickB::Centred});
 }

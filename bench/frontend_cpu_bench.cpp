@@ -94,7 +94,7 @@ Figures Measure(host::FrontEnd& frontEnd, host::ProgramRun& run,
   };
   machine.ScheduleAt(movesAtMs * emu::NsPerMs, watch);
   machine.ScheduleAt((movesAtMs + Moves * MoveSpacingMs) * emu::NsPerMs, leave);
-  run.Run(StickmonMain, (movesAtMs + Moves * MoveSpacingMs + 2000) * emu::NsPerMs);
+  run.Run(stickmon::StickmonMain, (movesAtMs + Moves * MoveSpacingMs + 2000) * emu::NsPerMs);
   frontEnd.Finish(machine);
   for (const double d : delays) {
     figures.delayMeanMs += d / delays.size();

@@ -10,8 +10,8 @@
 namespace {
 
 void StickmonLoop(benchmark::State& state) {
-  bench::RunScripted(state, "at 0 stick b 40 60\n" + bench::StickMoves(0, 20000), StickmonMain,
-                     "stickmon", 20 * emu::NsPerSecond);
+  bench::RunScripted(state, "at 0 stick b 40 60\n" + bench::StickMoves(0, 20000),
+                     stickmon::StickmonMain, "stickmon", 20 * emu::NsPerSecond);
 }
 BENCHMARK(StickmonLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 

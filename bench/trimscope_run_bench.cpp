@@ -17,7 +17,8 @@ std::string CalibrationScript() {
 }
 
 void TrimscopeScriptedRun(benchmark::State& state) {
-  bench::RunScripted(state, CalibrationScript(), TrimscopeMain, "trimscope", 60 * emu::NsPerSecond);
+  bench::RunScripted(state, CalibrationScript(), trimscope::TrimscopeMain, "trimscope",
+                     60 * emu::NsPerSecond);
 }
 BENCHMARK(TrimscopeScriptedRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -98,7 +98,7 @@ void BM_StickMoveToWindowPicture(benchmark::State& state) {
       emu::Machine& machine = run.Machine();
       host::Pacer pacer(machine.NowNs());
       host::SchedulePacing(machine, pacer, window.get());
-      run.Run(StickmonMain, machine.NowNs() + 60'000 * emu::NsPerMs);
+      run.Run(stickmon::StickmonMain, machine.NowNs() + 60'000 * emu::NsPerMs);
       window->Finish(machine);
     }
     mover.join();

@@ -4,5 +4,5 @@
 
 namespace fuzz {
 const char* const ProgramName = "stickmon";
-const host::ProgramEntry Entry = StickmonMain;
+const host::ProgramEntry Entry = stickmon::StickmonMain;
 }  // namespace fuzz

@@ -4,5 +4,5 @@
 
 namespace fuzz {
 const char* const ProgramName = "trimscope";
-const host::ProgramEntry Entry = TrimscopeMain;
+const host::ProgramEntry Entry = trimscope::TrimscopeMain;
 }  // namespace fuzz

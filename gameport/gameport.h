@@ -16,6 +16,8 @@
 
 #include <stdint.h>
 
+namespace trimscope {
+
 constexpr uint16_t GamePort = 0x201;
 // The most polls that one wait for idle or one timing loop makes.
 constexpr uint16_t PollLimit = 65535;
@@ -38,5 +40,7 @@ void ReadSticks(int16_t& ax, int16_t& ay, int16_t& bx, int16_t& by);
 // One port read each: true while joystick A's button 1 (2) is pressed.
 bool Button1Down();
 bool Button2Down();
+
+}  // namespace trimscope
 
 #endif

@@ -6,6 +6,8 @@
 #include "stickmon/screen.h"
 #include "stickmon/trap.h"
 
+namespace stickmon {
+
 namespace {
 
 constexpr uint8_t NormalExitCode = 0;
@@ -32,3 +34,5 @@ void IllegalFunctionCall() {
   WriteText("Illegal function call", Separator::None);
   EndWith(ErrorExitCode);
 }
+
+}  // namespace stickmon

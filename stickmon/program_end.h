@@ -4,6 +4,8 @@
 #ifndef STICKMON_PROGRAM_END_H
 #define STICKMON_PROGRAM_END_H
 
+namespace stickmon {
+
 // Writes a line end, selects the start-up video mode again if it is no
 // longer in force (showing again what the screen held), shows the cursor in
 // its normal shape, removes the keyboard and timer-tick hooks and ends with
@@ -14,5 +16,7 @@
 // "Illegal function call" on a line of its own, then the program end with
 // exit code 1.
 [[noreturn]] void IllegalFunctionCall();
+
+}  // namespace stickmon
 
 #endif

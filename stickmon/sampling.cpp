@@ -4,6 +4,8 @@
 #include "pc/pc.h"
 #include "stickmon/program_end.h"
 
+namespace stickmon {
+
 namespace {
 
 constexpr uint16_t GamePortAddress = 0x201;
@@ -123,3 +125,5 @@ void StopSampling() {
   pc::SetVector(TimerTickVector, PreviousTick);
   TickHooked = false;
 }
+
+}  // namespace stickmon

@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+namespace stickmon {
+
 // Polls made by every sample, whatever the lines do.  Only polls 1 to
 // SampleWindow - 1 can record a change.
 constexpr int16_t SampleWindow = 257;
@@ -36,5 +38,7 @@ void StartSampling();
 
 // Program end: the timer-tick hook, if installed, is removed.
 void StopSampling();
+
+}  // namespace stickmon
 
 #endif

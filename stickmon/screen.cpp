@@ -4,6 +4,8 @@
 #include "pc/pc.h"
 #include "stickmon/program_end.h"
 
+namespace stickmon {
+
 namespace {
 
 constexpr uint8_t VideoInterrupt = 0x10;
@@ -315,3 +317,5 @@ void RestoreStartupMode() {
 }
 
 void ShowCursor() { SetCursorShape(false); }
+
+}  // namespace stickmon

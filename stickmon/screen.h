@@ -12,6 +12,8 @@
 
 #include <stdint.h>
 
+namespace stickmon {
+
 constexpr int16_t ScreenRows = 25;
 constexpr int16_t ZoneWidth = 14;
 
@@ -71,5 +73,7 @@ void RestoreStartupMode();
 
 // The text cursor visible in the normal shape of the mode.
 void ShowCursor();
+
+}  // namespace stickmon
 
 #endif

@@ -5,8 +5,12 @@
 #include "stickmon/screen.h"
 #include "stickmon/trap.h"
 
+namespace stickmon {
+
 void StartRuntime() {
   StartTrap();
   StartSampling();
   StartScreen();
 }
+
+}  // namespace stickmon

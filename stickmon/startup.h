@@ -5,6 +5,10 @@
 #ifndef STICKMON_STARTUP_H
 #define STICKMON_STARTUP_H
 
+namespace stickmon {
+
 void StartRuntime();
+
+}  // namespace stickmon
 
 #endif

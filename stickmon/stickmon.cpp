@@ -15,6 +15,8 @@
 #include "stickmon/startup.h"
 #include "stickmon/trap.h"
 
+namespace stickmon {
+
 namespace {
 
 // TriggerValue arguments for the state now of each button.
@@ -126,3 +128,5 @@ void StickmonMain() {
   PlaceCursor(LastRow, 1);
   EndProgram();
 }
+
+}  // namespace stickmon

@@ -3,6 +3,10 @@
 #ifndef STICKMON_STICKMON_H
 #define STICKMON_STICKMON_H
 
+namespace stickmon {
+
 void StickmonMain();
+
+}  // namespace stickmon
 
 #endif

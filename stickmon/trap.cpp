@@ -4,6 +4,8 @@
 #include "pc/pc.h"
 #include "stickmon/program_end.h"
 
+namespace stickmon {
+
 namespace {
 
 constexpr uint8_t KeyboardVector = 0x09;
@@ -71,3 +73,5 @@ void RemoveF10Trap() {
   pc::SetVector(KeyboardVector, PreviousKeyboard);
   Armed = false;
 }
+
+}  // namespace stickmon

@@ -6,6 +6,8 @@
 #ifndef STICKMON_TRAP_H
 #define STICKMON_TRAP_H
 
+namespace stickmon {
+
 // A handler taken from a check point; it ends the program.
 using TrapHandler = void (*)();
 
@@ -23,5 +25,7 @@ void CheckPoint();
 
 // Program end: the keyboard interrupt goes back to its previous handler.
 void RemoveF10Trap();
+
+}  // namespace stickmon
 
 #endif

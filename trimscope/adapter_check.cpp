@@ -3,6 +3,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr uint8_t RejectedExitCode = 1;
@@ -19,3 +21,5 @@ void CheckAdapter(VideoConfig& config) {
     ExitProgram(RejectedExitCode);
   }
 }
+
+}  // namespace trimscope

@@ -19,6 +19,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/graphics_state.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr uint8_t DosInterrupt = 0x21;
@@ -190,3 +192,5 @@ void Classify() {
   Graphics.Monitor = monitor;
   Graphics.MemoryKB = memory;
 }
+
+}  // namespace trimscope

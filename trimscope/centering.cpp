@@ -7,6 +7,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr int16_t MarkerHalf = 2;
@@ -71,3 +73,5 @@ void CenterStick(const VideoConfig& config, const int16_t& maxX, const int16_t& 
   } while (!Button1Down() && !Button2Down());
   ToneOff();
 }
+
+}  // namespace trimscope

@@ -5,6 +5,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr int16_t ColourTextMode = 3;
@@ -26,3 +28,5 @@ void ShowClosing() {
   while (!Button1Down() && !Button2Down()) {
   }
 }
+
+}  // namespace trimscope

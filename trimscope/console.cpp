@@ -14,6 +14,8 @@
 #include "pc/pc.h"
 #include "trimscope/console_state.h"
 
+namespace trimscope {
+
 ConsoleState Console;
 
 namespace {
@@ -117,3 +119,5 @@ void ExitProgram(uint8_t exitCode) {
   UnhookBreak();
   pc::Exit(exitCode);
 }
+
+}  // namespace trimscope

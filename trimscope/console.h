@@ -13,6 +13,8 @@
 
 #include "trimscope/tone.h"
 
+namespace trimscope {
+
 // The window, as 0-based screen coordinates.
 struct ConsoleWindowRect {
   uint8_t Left;
@@ -52,5 +54,7 @@ uint32_t PassesPerMillisecond(uint32_t passesPerTick);
 uint32_t CalibratedPassesPerTick();
 
 [[noreturn]] void ExitProgram(uint8_t exitCode);
+
+}  // namespace trimscope
 
 #endif

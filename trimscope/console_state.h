@@ -8,6 +8,8 @@
 #include "pc/pc.h"
 #include "trimscope/console.h"
 
+namespace trimscope {
+
 constexpr uint8_t VideoInterrupt = 0x10;
 constexpr uint8_t KeyboardInterrupt = 0x16;
 constexpr uint8_t BreakVector = 0x1B;
@@ -33,5 +35,7 @@ void CheckBreak();
 void CalibratePause();
 void HookBreak();
 void UnhookBreak();
+
+}  // namespace trimscope
 
 #endif

@@ -10,6 +10,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/graphics_state.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr uint8_t ServiceScrollUp = 0x06;
@@ -177,3 +179,5 @@ void ClearGraphicsScreen(int16_t area) {
 }
 
 bool GraphicsParameterAltered() { return Graphics.Altered; }
+
+}  // namespace trimscope

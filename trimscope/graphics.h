@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+namespace trimscope {
+
 struct VideoConfig {
   int16_t PixelWidth;
   int16_t PixelHeight;
@@ -77,5 +79,7 @@ void DrawLineTo(int16_t x, int16_t y);
 void ClearGraphicsScreen(int16_t area);
 // Set when a parameter had to be altered (a colour clamped); never cleared.
 bool GraphicsParameterAltered();
+
+}  // namespace trimscope
 
 #endif

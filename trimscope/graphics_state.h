@@ -7,6 +7,8 @@
 
 #include "trimscope/graphics.h"
 
+namespace trimscope {
+
 constexpr uint8_t VideoBios = 0x10;
 
 // A BIOS video mode as the graphics services know it.
@@ -48,5 +50,7 @@ const ModeInfo* ActiveGraphicsMode();
 // Highest colour index of a graphics mode on this adapter.
 int16_t HighestColour(const ModeInfo& mode);
 void Classify();
+
+}  // namespace trimscope
 
 #endif

@@ -5,6 +5,8 @@
 #include "trimscope/labels.h"
 #include "trimscope/phases.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr int16_t Button1Row = 12;
@@ -63,3 +65,5 @@ void TestButtons() {
     if (remembered == GoKey) return;
   }
 }
+
+}  // namespace trimscope

@@ -13,6 +13,8 @@
 #include "trimscope/console.h"
 #include "trimscope/console_state.h"
 
+namespace trimscope {
+
 volatile uint8_t BreakFlag;
 
 namespace {
@@ -82,3 +84,5 @@ uint8_t GetKey() {
   }
   return CtrlCCode;
 }
+
+}  // namespace trimscope

@@ -3,6 +3,8 @@
 
 #include "trimscope/console.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr int16_t LongestText = 255;
@@ -29,3 +31,5 @@ void WriteAt(const char* text, int16_t column, int16_t row, int16_t background,
   PlaceCursor(column, row);
   WriteText(text);
 }
+
+}  // namespace trimscope

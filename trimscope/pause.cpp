@@ -10,6 +10,8 @@
 #include "trimscope/console.h"
 #include "trimscope/console_state.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr uint16_t BiosDataSegment = 0x40;
@@ -50,3 +52,5 @@ void Pause(uint16_t milliseconds) {
     RunPasses(Console.PassesPerMs);
   }
 }
+
+}  // namespace trimscope

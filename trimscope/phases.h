@@ -7,6 +7,8 @@
 
 #include "trimscope/graphics.h"
 
+namespace trimscope {
+
 // Text output through the BIOS from here on; fills the record; ends the
 // program with exit code 1 on a monochrome-only adapter.
 void CheckAdapter(VideoConfig& config);
@@ -24,5 +26,7 @@ void ShowClosing();
 // The centering aid's tone for a position: 3 x ((halfX - x) + (halfY - y))
 // + 1000, in 16-bit arithmetic that wraps.
 int16_t CenteringToneHz(int16_t maxX, int16_t maxY, int16_t x, int16_t y);
+
+}  // namespace trimscope
 
 #endif

@@ -6,6 +6,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
 
+namespace trimscope {
+
 namespace {
 
 // Counts of 400 or more, and negative ones (time-outs), are dropped.
@@ -55,3 +57,5 @@ void SweepRange(const VideoConfig& config, int16_t& maxX, int16_t& maxY) {
     }
   } while (!Button1Down() && !Button2Down());
 }
+
+}  // namespace trimscope

@@ -12,6 +12,8 @@
 #include "trimscope/console.h"
 #include "trimscope/console_state.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr uint8_t ServiceSetCursor = 0x02;
@@ -152,3 +154,5 @@ void WriteLine(const char* text) {
 }
 
 void WriteLine() { WriteLine(""); }
+
+}  // namespace trimscope

@@ -10,6 +10,8 @@
 
 #include "pc/pc.h"
 
+namespace trimscope {
+
 namespace {
 
 constexpr uint16_t TimerChannel2Port = 0x42;
@@ -36,3 +38,5 @@ void ToneOff() {
   pc::PortOut(SystemControlPort,
               static_cast<uint8_t>(pc::PortIn(SystemControlPort) & ~SpeakerBits));
 }
+
+}  // namespace trimscope

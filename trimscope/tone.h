@@ -5,9 +5,13 @@
 
 #include <stdint.h>
 
+namespace trimscope {
+
 // Sounds hertz until ToneOff; below 19 Hz, whose divisor would not fit in 16
 // bits, nothing changes.
 void ToneOn(uint16_t hertz);
 void ToneOff();
+
+}  // namespace trimscope
 
 #endif

@@ -5,6 +5,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
 
+namespace trimscope {
+
 namespace {
 
 // The state that crosses phases: filled once by the adapter check, and the
@@ -29,3 +31,5 @@ void TrimscopeMain() {
   ShowClosing();
   ExitProgram(0);
 }
+
+}  // namespace trimscope

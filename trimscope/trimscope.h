@@ -3,6 +3,10 @@
 #ifndef TRIMSCOPE_TRIMSCOPE_H
 #define TRIMSCOPE_TRIMSCOPE_H
 
+namespace trimscope {
+
 void TrimscopeMain();
+
+}  // namespace trimscope
 
 #endif

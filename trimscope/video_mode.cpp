@@ -9,6 +9,8 @@
 #include "trimscope/graphics.h"
 #include "trimscope/graphics_state.h"
 
+namespace trimscope {
+
 GraphicsState Graphics;
 
 namespace {
@@ -192,3 +194,5 @@ void GetVideoConfig(VideoConfig& config) {
     config.ColorCount = TextColourCount;
   }
 }
+
+}  // namespace trimscope

@@ -182,6 +182,9 @@ int RunSessionSteps(const Options& options, const Program& program) {
   }
   if (frontEnd) frontEnd->Finish(machine);
   if (!frontEndWarning.empty() && frontEnd) PrintLine(programName + ": " + frontEndWarning);
+  for (const std::string& call : machine.Unserved()) {
+    PrintLine(programName + ": the emulated PC does not serve " + call + "; the call was ignored");
+  }
   outputs.WriteHeld();
   if (const std::optional<uint64_t> stoppedAtMs = recorder.StoppedAtMs()) {
     PrintLine(programName + ": --record: the recording stopped at " + std::to_string(*stoppedAtMs) +

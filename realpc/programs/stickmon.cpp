@@ -2,4 +2,4 @@
 // STICKMON.COM: the joystick monitor on a real PC.
 #include "stickmon/stickmon.h"
 
-extern "C" void ProgramMain() { StickmonMain(); }
+extern "C" void ProgramMain() { stickmon::StickmonMain(); }

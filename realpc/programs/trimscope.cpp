@@ -2,4 +2,4 @@
 // TRIMSCOP.COM: the calibration tool on a real PC.
 #include "trimscope/trimscope.h"
 
-extern "C" void ProgramMain() { TrimscopeMain(); }
+extern "C" void ProgramMain() { trimscope::TrimscopeMain(); }

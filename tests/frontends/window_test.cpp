@@ -302,7 +302,7 @@ LineLook LookAtLine(const Picture& window, const host::WindowLayout& layout,
 TEST_F(WindowTest, TheHostsLineStandsUnderThePictureAndTheLastScreenSaysHowToLeave) {
   std::array<Look, 3> looks;
   const emu::ProgramEnd outcome =
-      RunInWindow("stickmon", StickmonMain,
+      RunInWindow("stickmon", stickmon::StickmonMain,
                   {{300, LookInto(looks[0])},
                    {350, [](emu::Machine&, host::FrontEnd&) { PushHostPrefix(); }},
                    {500, LookInto(looks[1])},
@@ -367,7 +367,7 @@ TEST_F(WindowTest, CtrlBracketF11FillsTheScreenAndGivesTheWindowBack) {
   host::IndexedImage image;
   SDL_DisplayMode display{};
   const emu::ProgramEnd outcome = RunInWindow(
-      "stickmon", StickmonMain,
+      "stickmon", stickmon::StickmonMain,
       {{300, [&](emu::Machine&, host::FrontEnd&) { EXPECT_TRUE(ReadWindowPixels(before)); }},
        {350, fullScreenKey},
        {1000,
@@ -538,7 +538,7 @@ TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut
   host::Frame pixels;
   host::IndexedImage image;
   const emu::ProgramEnd outcome = RunInWindow(
-      "stickmon", StickmonMain,
+      "stickmon", stickmon::StickmonMain,
       {{300, [&](emu::Machine& machine, host::FrontEnd&) { idle = StickARow(machine); }},
        {400, [&](emu::Machine&, host::FrontEnd&) { setStick(-32768, 32767, false, false); }},
        {800,
@@ -660,7 +660,7 @@ TEST_F(WindowTest, OneHostStickDrivesBothSticksInStickmon) {
     std::vector<int> idleA, idleB, movedA, movedB;
     std::array<int64_t, 4> movedNs{};
     const emu::ProgramEnd outcome =
-        RunInWindow("stickmon", StickmonMain,
+        RunInWindow("stickmon", stickmon::StickmonMain,
                     {{300,
                       [&](emu::Machine& machine, host::FrontEnd&) {
                         idleA = StickRow(machine, StickARowNumber);
@@ -735,7 +735,7 @@ TEST_F(WindowTest, AClickOfAVirtualJoystickShowsInStickmon) {
                    }});
   steps.push_back(
       {ClickMs + LookMs + 100, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }});
-  const emu::ProgramEnd outcome = RunInWindow("stickmon", StickmonMain, steps);
+  const emu::ProgramEnd outcome = RunInWindow("stickmon", stickmon::StickmonMain, steps);
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(device);
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);

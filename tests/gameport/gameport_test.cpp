@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace ::trimscope;
+
 constexpr emu::TimeNs PollNs = emu::PortReadCostNs;
 
 // The reader's procedures called one at a time, each run as a program.

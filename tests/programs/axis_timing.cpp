@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace ::trimscope;
+
 volatile uint16_t KeyInterrupts;
 volatile uint16_t KeyInterruptsWhileCounting;
 pc::FarAddress PreviousKeyboardHandler;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace ::stickmon;
+
 using harness::BlankRow;
 using harness::RowWith;
 using harness::TestPc;

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace ::stickmon;
+
 using harness::BlankRow;
 using harness::Rows;
 using harness::RowWith;

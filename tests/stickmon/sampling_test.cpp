@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace ::stickmon;
+
 constexpr int Kept = -1;
 // A one-shot that outlasts every window.
 constexpr uint32_t NeverDrops = 1000;

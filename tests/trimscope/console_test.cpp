@@ -14,6 +14,8 @@
 #include "trimscope_fixture.h"
 
 namespace harness {
+
+using namespace ::trimscope;
 namespace {
 
 std::map<std::string, Screen> Seen;

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace ::trimscope;
+
 struct Measured {
   uint32_t passesPerTick;
   emu::TimeNs zeroNs;
@@ -46,9 +48,9 @@ void SlowTickCount(emu::Machine& machine, int k) {
     machine.PokeWord(0, TickVector * 4 + 2, pc::SegmentOf(address));
   };
   *self = machine.InstallBiosVector(
-      TickVector, [&machine, bios, interrupts, self, setVector, k](pc::Registers& r) {
+      TickVector, [&machine, bios, interrupts, self, setVector, k](pc::Registers& registers) {
         setVector(bios);
-        machine.CallVector(TickVector, r);
+        machine.CallVector(TickVector, registers);
         setVector(*self);
         if (++*interrupts % k == 0) return;
         const uint32_t ticks =
