@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Paced stickmon in the window beside the same program as a DOS executable in
 # DOSBox, both at once under one private X server, both silent: the host CPU
 # each process uses per wall second while it monitors an idle stick, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an interactive run costs the host: stickmon paced in the window and in
 // the terminal, the host CPU time used per wall second while it monitors an
 // idle stick, and the delay from a stick moving to its new count on screen.
@@ -93,7 +94,7 @@ Figures Measure(host::FrontEnd& frontEnd, host::ProgramRun& run,
   };
   machine.ScheduleAt(movesAtMs * emu::NsPerMs, watch);
   machine.ScheduleAt((movesAtMs + Moves * MoveSpacingMs) * emu::NsPerMs, leave);
-  run.Run(StickmonMain, (movesAtMs + Moves * MoveSpacingMs + 2000) * emu::NsPerMs);
+  run.Run(stickmon::StickmonMain, (movesAtMs + Moves * MoveSpacingMs + 2000) * emu::NsPerMs);
   frontEnd.Finish(machine);
   for (const double d : delays) {
     figures.delayMeanMs += d / delays.size();

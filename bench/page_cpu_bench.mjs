@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the web pages cost: each page's size (plain and gzip-compressed), the
 // time from opening the page to its first frame, the host CPU of a still
 // stickmon page (without a pad, and with one connected) beside an empty page

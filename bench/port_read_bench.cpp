@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What an emulated game-port read costs the host, and how much faster than
 // real time a program runs that does nothing but poll the port.
 //

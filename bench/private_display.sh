@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sourced by the benchmarks that run programs in a window: a scratch folder
 # ($work) and an X server of their own ($DISPLAY).  The processes a script
 # keeps in $ours and $theirs are stopped, then the server, when it ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A program's whole run in-process, as the host runs it without a front end,
 // for the run benchmarks: host CPU time (getrusage, user + system) per run
 // and virtual seconds run per host CPU second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What starting an executable costs: the CPU time (user + system, from
 // wait4) of `--version`, and of a scripted run stopped at the program's
 // first seam call (`--timeout 0`), each the median of 20 runs, with the

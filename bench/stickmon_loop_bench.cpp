@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What stickmon's monitor loop costs the host: 20 virtual seconds of the
 // monitor with joystick A moving every 100 ms.
 //
@@ -9,8 +10,8 @@
 namespace {
 
 void StickmonLoop(benchmark::State& state) {
-  bench::RunScripted(state, "at 0 stick b 40 60\n" + bench::StickMoves(0, 20000), StickmonMain,
-                     "stickmon", 20 * emu::NsPerSecond);
+  bench::RunScripted(state, "at 0 stick b 40 60\n" + bench::StickMoves(0, 20000),
+                     stickmon::StickmonMain, "stickmon", 20 * emu::NsPerSecond);
 }
 BENCHMARK(StickmonLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A stick move to its changed screen in the terminal, seen from outside.
 
     bench/terminal_latency.py [--moves N] [--rounds R] STICKMON [STICKMON...]

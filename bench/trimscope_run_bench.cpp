@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a whole scripted trimscope calibration costs the host: the range
 // sweep, the centring aid and the closing screen, the stick moving every
 // 100 ms all the while.
@@ -16,7 +17,8 @@ std::string CalibrationScript() {
 }
 
 void TrimscopeScriptedRun(benchmark::State& state) {
-  bench::RunScripted(state, CalibrationScript(), TrimscopeMain, "trimscope", 60 * emu::NsPerSecond);
+  bench::RunScripted(state, CalibrationScript(), trimscope::TrimscopeMain, "trimscope",
+                     60 * emu::NsPerSecond);
 }
 BENCHMARK(TrimscopeScriptedRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window benchmarks feed SDL in place of a user: a virtual
 // joystick (two axes, two buttons) the window takes for a host stick, and F10.
 #pragma once

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Paced stickmon in the window (which never sounds) under a private X server:
 # the threads it runs, its peak resident set (VmHWM) and the CPU it used
 # (user + system of all its threads, from /proc/PID/stat) after SECONDS, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A stick move to the changed picture in the window, moved from outside the
 // emulation: a thread of the benchmark's own moves a virtual SDL joystick at
 // random wall times (150 to 450 ms apart, the picture quiet for 100 ms
@@ -97,7 +98,7 @@ void BM_StickMoveToWindowPicture(benchmark::State& state) {
       emu::Machine& machine = run.Machine();
       host::Pacer pacer(machine.NowNs());
       host::SchedulePacing(machine, pacer, window.get());
-      run.Run(StickmonMain, machine.NowNs() + 60'000 * emu::NsPerMs);
+      run.Run(stickmon::StickmonMain, machine.NowNs() + 60'000 * emu::NsPerMs);
       window->Finish(machine);
     }
     mover.join();

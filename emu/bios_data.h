@@ -1,5 +1,6 @@
-// The BIOS data area at segment 0040h: the fields that the keyboard, timer
-// and equipment services keep.  Offsets are relative to segment 0040h.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The BIOS data area at segment 0040h: the fields that the keyboard, timer,
+// video and equipment services keep.  Offsets are relative to segment 0040h.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@ namespace emu::bda {
 constexpr uint16_t Segment = 0x0040;
 
 constexpr uint16_t EquipmentWord = 0x10;
-constexpr uint16_t MemorySizeKb = 0x13;
+constexpr uint16_t MemorySizeKB = 0x13;
 
 // Keyboard: shift states, the Alt-keypad entry byte and the ring buffer.
 constexpr uint16_t ShiftFlags = 0x17;
@@ -27,6 +28,24 @@ constexpr uint16_t KeyboardStatus3 = 0x96;
 constexpr uint16_t TickCount = 0x6C;  // dword
 constexpr uint16_t MidnightFlag = 0x70;
 constexpr uint16_t BreakFlag = 0x71;  // bit 7 set by Ctrl-Break
+
+// Video: the mode, the page and the cursors, and the EGA and VGA state.
+constexpr uint16_t VideoMode = 0x49;     // byte: current mode
+constexpr uint16_t Columns = 0x4A;       // word: character columns
+constexpr uint16_t PageBytes = 0x4C;     // word: bytes of one display page
+constexpr uint16_t PageOffset = 0x4E;    // word: offset of the active page
+constexpr uint16_t Cursors = 0x50;       // 8 words: column (low), row (high)
+constexpr uint16_t CursorEnd = 0x60;     // byte: cursor end line
+constexpr uint16_t CursorStart = 0x61;   // byte: cursor start line, bit 5 hidden
+constexpr uint16_t ActivePage = 0x62;    // byte
+constexpr uint16_t CrtcPort = 0x63;      // word: 3D4h colour, 3B4h monochrome
+constexpr uint16_t ModeSelect = 0x65;    // byte: the CGA mode control register
+constexpr uint16_t Palette = 0x66;       // byte: the CGA colour select register
+constexpr uint16_t RowsMinusOne = 0x84;  // byte
+constexpr uint16_t CharHeight = 0x85;    // word: scan lines of a character
+constexpr uint16_t EgaInfo = 0x87;       // byte: bit 7 memory kept at the last mode set
+constexpr uint16_t EgaSwitches = 0x88;   // byte: feature bits (high), switches (low)
+constexpr uint16_t VgaFlags = 0x89;      // byte
 
 // Bits of ShiftFlags (0040:0017).
 constexpr uint8_t RightShiftDown = 0x01;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one fixed table of what each seam call costs in virtual time.  Every run
 // uses it, so the same inputs at the same virtual times give the same outputs.
 #pragma once

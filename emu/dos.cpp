@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS services (INT 20h, INT 21h) that DOS programs on this PC use.
 #include "emu/dos.h"
 
@@ -32,7 +33,8 @@ constexpr uint16_t HeaderParagraphs = 1;
 Dos::Dos(Machine& machine) : machine_(machine) {}
 
 void Dos::InstallBios() {
-  machine_.InstallBiosVector(DosVector, [this](pc::Registers& r) { DosService(r); });
+  machine_.InstallBiosVector(DosVector,
+                             [this](pc::Registers& registers) { DosService(registers); });
   machine_.InstallBiosVector(TerminateVector, [this](pc::Registers&) {
     machine_.Spend(BiosServiceCostNs);
     machine_.Exit(0);

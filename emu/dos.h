@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS as far as the programs use it.
 //
 //   INT 20h         terminate with return code 0

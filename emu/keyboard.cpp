@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard and its controller: scan codes from the host go out one byte
 // at a time through the output buffer at port 0x60, each with IRQ 1.
 #include "emu/keyboard.h"

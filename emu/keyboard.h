@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard, its controller and the BIOS keyboard services.
 //
 //   port 0x60, read:  the scan code last sent (make code; break = make | 0x80);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard handler (INT 09h), the keyboard service (INT 16h) and
 // the default Ctrl-Break handler (INT 1Bh).
 //
@@ -34,6 +35,9 @@ constexpr uint8_t ServiceShiftFlags = 0x02;
 constexpr uint8_t ServiceStoreKey = 0x05;
 constexpr uint8_t ServiceReadExtendedKey = 0x10;
 constexpr uint8_t ServiceExtendedKeyStatus = 0x11;
+// Served by the enhanced keyboard's BIOS, not by this PC.
+constexpr uint8_t ServiceTypematicRate = 0x03;
+constexpr uint8_t ServiceExtendedShiftFlags = 0x12;
 
 constexpr uint8_t AnyShiftDown = bda::LeftShiftDown | bda::RightShiftDown;
 constexpr uint16_t KeypadSlashWord = 0x352F;
@@ -63,7 +67,8 @@ void Keyboard::InstallBios() {
   machine_.Poke(bda::Segment, bda::KeyboardStatus3, bda::EnhancedKeyboard);
   machine_.Poke(bda::Segment, bda::BreakFlag, 0);
   machine_.InstallBiosVector(KeyboardVector, [this](pc::Registers&) { KeyboardInterrupt(); });
-  machine_.InstallBiosVector(ServiceVector, [this](pc::Registers& r) { KeyboardService(r); });
+  machine_.InstallBiosVector(ServiceVector,
+                             [this](pc::Registers& registers) { KeyboardService(registers); });
   // The BIOS's own Ctrl-Break handler is a bare IRET.
   machine_.InstallBiosVector(BreakVector,
                              [this](pc::Registers&) { machine_.Spend(InterruptCallCostNs); });
@@ -316,6 +321,10 @@ void Keyboard::KeyboardService(pc::Registers& registers) {
       break;
     case ServiceStoreKey:
       pc::SetLowByte(registers.ax, StoreKey(registers.cx) ? 0 : 1);
+      break;
+    case ServiceTypematicRate:
+    case ServiceExtendedShiftFlags:
+      machine_.NoteUnserved(ServiceVector, RegisterValue("AH", pc::HighByte(registers.ax), 2));
       break;
     default:
       break;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC BIOS translation of scan codes (set 1 make codes) into the words
 // that INT 16h returns: scan code in the high byte, character in the low.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "emu/machine.h"
 
 #include <algorithm>
@@ -14,6 +15,12 @@ namespace {
 // Linear addresses: the adapters' text memory (B000:0000, B800:0000), then ROM.
 constexpr uint32_t TextMemoryStart = 0xB0000;
 constexpr uint32_t RomStart = 0xC0000;
+
+std::string HexDigits(unsigned value, int digits) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%0*X", digits, value);
+  return hex;
+}
 
 }  // namespace
 
@@ -69,13 +76,12 @@ void Machine::SetNextDue(TimeNs dueNs) {
   dueNs_ = dueNs;
   const TimeNs nowNs = NowNs();
   TimeNs deadlineNs = dueNs > nowNs && dueNs - nowNs > MaxAheadNs ? nowNs + MaxAheadNs : dueNs;
-  if (gamePort_.Keeps()) {
-    // A kept value that has run out is read again at the next poll.
-    if (gamePort_.KeptUntilNs() <= nowNs) {
-      gamePort_.DropKept();
-    } else {
-      deadlineNs = std::min(deadlineNs, gamePort_.KeptUntilNs());
-    }
+  SteadyAnswer& steady = ports_.Steady();
+  if (steady.Held()) {
+    // A step of the steady answer that has run out gives way to the next;
+    // after the last, the next read asks the device.
+    if (steady.UntilNs() <= nowNs) steady.MoveTo(nowNs);
+    if (steady.Held()) deadlineNs = std::min(deadlineNs, steady.UntilNs());
   }
   deadlineNs_ = deadlineNs;
   leftNs_ = static_cast<int64_t>(deadlineNs - nowNs);
@@ -105,10 +111,10 @@ void Machine::Service() {
   }
   servicing_ = true;
   struct Reset {
-    Machine& m;
+    Machine& machine;
     ~Reset() {
-      m.servicing_ = false;
-      m.UpdateNextDue();
+      machine.servicing_ = false;
+      machine.UpdateNextDue();
     }
   } reset{*this};
   RunDueEvents();
@@ -271,30 +277,45 @@ void Machine::ChainInterrupt(pc::FarAddress handler) {
   program_->Leave();
 }
 
+// ---- What this PC does not offer -------------------------------------------
+
+void Machine::NoteUnserved(uint8_t vector, std::string_view call) {
+  const std::string kind = "INT " + HexDigits(vector, 2) + "h " + std::string(call);
+  if (std::find(unserved_.begin(), unserved_.end(), kind) == unserved_.end()) {
+    unserved_.push_back(kind);
+  }
+}
+
+std::string RegisterValue(std::string_view name, uint16_t value, int digits) {
+  return std::string(name) + "=" + HexDigits(value, digits) + "h";
+}
+
 // ---- Ports and memory -----------------------------------------------------
 
 uint8_t Machine::PortInAfterService(uint16_t port) {
-  if (leftNs_ <= 0) ReachDeadline();
-  if (port == GamePortAddress) {
-    const uint8_t value = gamePort_.Read(NowNs());
-    KeepPortDeadline();
-    return value;
+  if (leftNs_ <= 0) {
+    ReachDeadline();
+    // The steady answer held now, if any, is good until the new deadline:
+    // often the next step of the one that ran out.
+    const uint32_t steady = ports_.Steady().PortAndValue();
+    if (SteadyAnswer::PortOf(steady) == port) return SteadyAnswer::ValueOf(steady);
   }
-  return ports_.Read(port, NowNs());
+  const uint8_t value = ports_.Read(port, NowNs());
+  KeepSteadyDeadline();
+  return value;
 }
 
 void Machine::PortOut(uint16_t port, uint8_t value) {
   Spend(PortWriteCostNs);
-  // A write to the game port fires its one-shots and changes nothing else
-  // that the deadline depends on.
-  if (port == GamePortAddress) {
-    gamePort_.Fire(NowNs());
-    KeepPortDeadline();
+  ports_.Write(port, value, NowNs());
+  // A write to the port of the steady answer changes nothing but that
+  // answer (emu/port_decoder.h).  Any other may: one to the interrupt
+  // controller (a mask, an end of interrupt) may let a waiting interrupt
+  // through.
+  if (port == ports_.Steady().Port()) {
+    KeepSteadyDeadline();
     return;
   }
-  ports_.Write(port, value, NowNs());
-  // A write to the interrupt controller (a mask, an end of interrupt) may
-  // let a waiting interrupt through.
   UpdateNextDue();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An emulated PC: memory, the interrupt system, one virtual clock, and the
 // devices a DOS program reaches through the seam (pc/pc.h).
 //
@@ -19,6 +20,8 @@
 #include <memory>
 #include <optional>
 #include <queue>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "emu/costs.h"
@@ -91,15 +94,15 @@ class alignas(4096) Machine {
   void RequestStop(StopReason reason);
 
   // ---- The seam ---------------------------------------------------------
-  // The game port read is the hot path of every timing loop: the clock
-  // counted down to a deadline that comes no later than the end of the
-  // port's kept value, and that value.  Every other port goes through the
-  // decoding table that the devices declared their ports to.
+  // A port read is the hot path of every timing loop: the clock counts down
+  // to a deadline that comes no later than the end of the bus's steady
+  // answer (emu/port_decoder.h), and a read of that port in time is that
+  // answer.  Every other read goes to the device that drives the port.
   uint8_t PortIn(uint16_t port) {
     leftNs_ -= static_cast<int64_t>(PortReadCostNs);
-    const uint16_t kept = gamePort_.Kept();
-    if (leftNs_ > 0 && kept <= 0xFF && port == GamePortAddress) [[likely]]
-      return static_cast<uint8_t>(kept);
+    const uint32_t steady = ports_.Steady().PortAndValue();
+    if (leftNs_ > 0 && SteadyAnswer::PortOf(steady) == port) [[likely]]
+      return SteadyAnswer::ValueOf(steady);
     return PortInAfterService(port);
   }
   void PortOut(uint16_t port, uint8_t value);
@@ -155,6 +158,14 @@ class alignas(4096) Machine {
   emu::Timer& Timer() { return *timer_; }
   const emu::Timer& Timer() const { return *timer_; }
 
+  // ---- What this PC does not offer -----------------------------------------
+  // A guest call that the BIOS this PC models would serve and this one does
+  // not returns as an ignored call does, the registers as they were.  Each
+  // kind ("INT 10h AH=0Bh") is noted once, in the order first made, for the
+  // host to say; what the real BIOS ignores too is no such call.
+  void NoteUnserved(uint8_t vector, std::string_view call);
+  const std::vector<std::string>& Unserved() const { return unserved_; }
+
   // ---- The program's run and end ------------------------------------------
   // Runs code as this machine's program, on a stack of its own, with the
   // seam talking to this machine, until it returns, calls Exit, or the host
@@ -182,25 +193,27 @@ class alignas(4096) Machine {
   void DeliverInterrupts();
   void UpdateNextDue();
   // The clock reached the deadline: services the machine if something is
-  // due, else only the port's kept value ran out (or a step of MaxAheadNs).
+  // due, else only the bus's steady answer ran out (or a step of MaxAheadNs).
   void ReachDeadline();
   // Every change of what is due goes through here.  The deadline is the
-  // earlier of that and the end of the game port's kept value: the port's
-  // fast path depends on it.  A due time further ahead than MaxAheadNs is
-  // taken in steps of that, so that the time left stays in range.
+  // earlier of that and the end of the bus's steady answer: the fast path of
+  // PortIn depends on it.  A due time further ahead than MaxAheadNs is taken
+  // in steps of that, so that the time left stays in range.
   void SetNextDue(TimeNs dueNs);
-  // After the game port may have started keeping a value.
-  void KeepPortDeadline() {
-    if (gamePort_.Keeps() && gamePort_.KeptUntilNs() < deadlineNs_) {
+  // After an access to a port, whose device may hold a new steady answer.
+  void KeepSteadyDeadline() {
+    const SteadyAnswer& steady = ports_.Steady();
+    if (steady.Held() && steady.UntilNs() < deadlineNs_) {
       const TimeNs nowNs = NowNs();
-      deadlineNs_ = gamePort_.KeptUntilNs();
+      deadlineNs_ = steady.UntilNs();
       leftNs_ = static_cast<int64_t>(deadlineNs_ - nowNs);
     }
   }
   void SetNowNs(TimeNs nowNs) { leftNs_ = static_cast<int64_t>(deadlineNs_ - nowNs); }
   // PortIn once its cost is spent: due events and interrupts first, then the
-  // port at the time they leave.
-  uint8_t PortInAfterService(uint16_t port);
+  // port at the time they leave.  A timing loop comes here at every line
+  // drop: the clock's bookkeeping is inlined into it.
+  [[gnu::flatten]] uint8_t PortInAfterService(uint16_t port);
   void CallAddress(pc::FarAddress address, pc::Registers& registers);
 
   const MachineModel& model_;
@@ -211,7 +224,7 @@ class alignas(4096) Machine {
   // PC first touches it, so that a short run does not pay for all of it.
   std::unique_ptr<uint8_t[], FreeMemory> memory_;
   // The clock, kept as the time left until the deadline (the next due
-  // event, interrupt or stop, or the end of the game port's kept value): a
+  // event, interrupt or stop, or the end of the bus's steady answer): a
   // seam call subtracts its cost and tests the sign, with no second value
   // to load and compare.  The time is deadlineNs_ - leftNs_.
   static constexpr TimeNs MaxAheadNs = TimeNs{1} << 62;
@@ -238,7 +251,11 @@ class alignas(4096) Machine {
   std::unique_ptr<emu::Timer> timer_;
   std::unique_ptr<SystemBios> systemBios_;
   std::unique_ptr<Dos> dos_;
+  std::vector<std::string> unserved_;
 };
+
+// A register's value as the BIOS's documentation writes it: "AH=0Bh".
+std::string RegisterValue(std::string_view name, uint16_t value, int digits);
 
 // The machine that the program running now talks to through the seam.
 extern Machine* CurrentMachine;

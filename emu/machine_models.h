@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PCs the emulator offers, one machine model a row: a display adapter
 // with its monitor and memory, and what its video BIOS answers.  The
 // programs tell the models apart only through what the hardware and the BIOS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8259A programmable interrupt controller, as far as a DOS program sees it.
 //
 //   port 0x20, write 0x20:  non-specific end of interrupt (clears the highest

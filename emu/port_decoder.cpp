@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "emu/port_decoder.h"
 
 #include <cassert>
@@ -14,17 +15,39 @@ void PortDecoder::Declare(uint16_t first, uint16_t last, PortAccess access, Port
     }
   }
 #endif
+  for (uint32_t port = first; port <= last && port < PortCount; ++port) {
+    if (access & DrivesReads) drivers_[port] = &device;
+    if (access & ListensToWrites) {
+      // A second listener sends the port's writes through every range.
+      bool listened = false;
+      for (const Range& range : ranges_) {
+        listened = listened || range.Covers(static_cast<uint16_t>(port), ListensToWrites);
+      }
+      soleListeners_[port] = listened ? nullptr : &device;
+    }
+  }
   ranges_.push_back(Range{first, last, access, &device});
 }
 
-uint8_t PortDecoder::Read(uint16_t port, TimeNs nowNs) const {
-  for (const Range& range : ranges_) {
-    if (range.Covers(port, DrivesReads)) return range.device->ReadPort(port, nowNs);
+void SteadyAnswer::MoveTo(TimeNs nowNs) {
+  int step = step_;
+  while (step < stepCount_ && steps_[step].untilNs <= nowNs) ++step;
+  if (step == stepCount_) {
+    Drop();
+    return;
   }
-  return OpenBus;
+  Show(step);
 }
 
-void PortDecoder::Write(uint16_t port, uint8_t value, TimeNs nowNs) const {
+SteadyAnswer& PortDecoder::DeclareSteady(uint16_t port, [[maybe_unused]] const PortDevice& device) {
+  assert(port < PortCount && drivers_[port] == &device &&
+         "only the port's driver holds its answer");
+  assert(steady_.port_ == 0 && "one port has steady answers");
+  steady_.port_ = port;
+  return steady_;
+}
+
+void PortDecoder::WriteToEveryListener(uint16_t port, uint8_t value, TimeNs nowNs) const {
   for (const Range& range : ranges_) {
     if (range.Covers(port, ListensToWrites)) range.device->WritePort(port, value, nowNs);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "emu/program_stack.h"
 
 #ifndef __EMSCRIPTEN__

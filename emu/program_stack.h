@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A stack of the program's own.  The program's code runs on it; its end
 // (DOS terminate) and a stop by the host leave it for good, straight back to
 // the code that started the run, so that nothing ever unwinds through the

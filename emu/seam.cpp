@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The seam's procedures on the emulated PC: each forwards to the machine the
 // running program belongs to.
 #include "emu/machine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "emu/system_bios.h"
 
 #include "emu/bios_data.h"
@@ -7,14 +8,14 @@
 namespace emu {
 
 void SystemBios::InstallBios() {
-  machine_.PokeWord(bda::Segment, bda::MemorySizeKb, ConventionalMemoryKb);
-  machine_.InstallBiosVector(EquipmentVector, [this](pc::Registers& r) {
+  machine_.PokeWord(bda::Segment, bda::MemorySizeKB, ConventionalMemoryKB);
+  machine_.InstallBiosVector(EquipmentVector, [this](pc::Registers& registers) {
     machine_.Spend(BiosServiceCostNs);
-    r.ax = machine_.PeekWord(bda::Segment, bda::EquipmentWord);
+    registers.ax = machine_.PeekWord(bda::Segment, bda::EquipmentWord);
   });
-  machine_.InstallBiosVector(MemorySizeVector, [this](pc::Registers& r) {
+  machine_.InstallBiosVector(MemorySizeVector, [this](pc::Registers& registers) {
     machine_.Spend(BiosServiceCostNs);
-    r.ax = machine_.PeekWord(bda::Segment, bda::MemorySizeKb);
+    registers.ax = machine_.PeekWord(bda::Segment, bda::MemorySizeKB);
   });
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The system BIOS's own services, apart from those of the devices (video,
 // keyboard, timer tick):
 //
@@ -16,7 +17,7 @@ class SystemBios {
  public:
   static constexpr uint8_t EquipmentVector = 0x11;
   static constexpr uint8_t MemorySizeVector = 0x12;
-  static constexpr uint16_t ConventionalMemoryKb = 640;
+  static constexpr uint16_t ConventionalMemoryKB = 640;
 
   explicit SystemBios(Machine& machine) : machine_(machine) {}
   void InstallBios();

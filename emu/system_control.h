@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Port 61h, the system control port (the XT's 8255 port B): a latch of the
 // last value written, which the timer reads back, and whose bits drive
 // lines of the system board.

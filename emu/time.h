@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Virtual time of the emulated PC: one integer clock in nanoseconds.
 #pragma once
 

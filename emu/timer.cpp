@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interval timer's counters, counter 0's ticks on IRQ 0, and the speaker
 // behind counter 2 and port 0x61.
 //
@@ -24,7 +25,7 @@ constexpr uint32_t FullCount = 65536;
 // A divisor as the counter holds it: a load of 0 counts 65536.
 uint32_t DivisorOf(uint16_t loaded) { return loaded == 0 ? FullCount : loaded; }
 
-// The input clock's count at a virtual time, without overflow for any time.
+// The count of input cycles at a virtual time, without overflow for any time.
 uint64_t InputCountAt(TimeNs atNs) {
   return static_cast<uint64_t>(static_cast<unsigned __int128>(atNs) * Timer::InputHz / NsPerSecond);
 }
@@ -196,7 +197,7 @@ bool Timer::SpeakerOn() const {
 }
 
 uint32_t Timer::SpeakerHz() const {
-  return SpeakerOn() ? SpeakerClockHz / counters_[2].divisor : 0;
+  return SpeakerOn() ? SpeakerInputHz / counters_[2].divisor : 0;
 }
 
 void Timer::NotifySpeaker() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8253 programmable interval timer and the speaker.
 //
 //   port 0x40..0x42: counters 0..2 (read or load per the access mode)
@@ -8,7 +9,7 @@
 //   port 0x61: bit 0 gates counter 2, bit 1 drives the speaker from it; the
 //              port reads back what was last written (emu/system_control.h)
 //
-// All three counters count a 1193182 Hz clock.  Counter 0 runs at the BIOS's
+// All three counters count an input of 1193182 Hz.  Counter 0 runs at the BIOS's
 // divisor of 65536: IRQ 0 about 18.2 times a second, tick n due at
 // n x 65536 / 1193182 s.  Counter 1 paces the memory refresh (divisor 18).
 // Both keep the BIOS's programming: loads into them are ignored.  The BIOS
@@ -41,7 +42,9 @@ class Timer final : public PortDevice {
   // Control word 0B6h: counter 2, low then high byte, mode 3 (square wave).
   static constexpr uint8_t Counter2SquareWave = 0xB6;
   static constexpr uint64_t InputHz = 1193182;
-  static constexpr uint32_t SpeakerClockHz = 1193180;
+  // The speaker's frequency is reckoned from 1193180 Hz, as the BIOS and
+  // programs divide it.
+  static constexpr uint32_t SpeakerInputHz = 1193180;
   static constexpr uint32_t BiosDivisor = 65536;
   static constexpr uint32_t RefreshDivisor = 18;
   static constexpr uint8_t TickVector = 0x08;

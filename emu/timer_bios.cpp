@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS timer-tick handler (INT 08h) and the user tick hook (INT 1Ch).
 //
 // INT 08h adds one to the tick count at 0040:006C; at 1800B0h ticks (24

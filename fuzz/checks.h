@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every fuzz target checks of what it gets back: a broken promise stops
 // the fuzzer with the input that broke it, as a crash would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's key decoder on any bytes, fed in pieces as reads bring
 // them: no undefined behaviour, the mouse always on a cell a terminal can
 // have, nothing left over once input has paused.

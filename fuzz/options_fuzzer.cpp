@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line on any words (the input split at NUL bytes): options to
 // run with, or help or version with status 0, or one safe line and 64.
 #include <cstddef>

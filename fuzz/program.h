@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program a scripted-run fuzz target runs, chosen when it is built.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The script parser on any bytes: a script is taken whole, with its
 // commands in time order, or refused with one safe line naming FILE:LINE.
 #include <cstddef>

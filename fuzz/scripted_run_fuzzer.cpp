@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole scripted run of a program (FUZZ_PROGRAM_ENTRY, FUZZ_PROGRAM_NAME)
 // on any script: the run ends with the program's own exit code or at its
 // time-out, and every dump, while it runs and at the end, has the shape the

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "gameport/gameport.h"
 
 #include "pc/pc.h"
+
+namespace trimscope {
 
 void TimeAxis(uint8_t mask, int16_t& destination) {
   // The one-shot started by an earlier firing write must run out first, or
@@ -34,3 +37,5 @@ void ReadSticks(int16_t& ax, int16_t& ay, int16_t& bx, int16_t& by) {
 bool Button1Down() { return (pc::PortIn(GamePort) & ButtonA1) == 0; }
 
 bool Button2Down() { return (pc::PortIn(GamePort) & ButtonA2) == 0; }
+
+}  // namespace trimscope

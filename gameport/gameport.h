@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game-port reader: the only way the calibration tool touches the
 // analog joystick adapter.
 //
@@ -14,6 +15,8 @@
 #define GAMEPORT_GAMEPORT_H
 
 #include <stdint.h>
+
+namespace trimscope {
 
 constexpr uint16_t GamePort = 0x201;
 // The most polls that one wait for idle or one timing loop makes.
@@ -37,5 +40,7 @@ void ReadSticks(int16_t& ax, int16_t& ay, int16_t& bx, int16_t& by);
 // One port read each: true while joystick A's button 1 (2) is pressed.
 bool Button1Down();
 bool Button2Down();
+
+}  // namespace trimscope
 
 #endif

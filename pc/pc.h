@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC as a DOS program sees it, and nothing more.
 //
 // Programs include this header and nothing else from outside their own folder.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-2.0-or-later */
 /* The tiny model of a DOS .COM program: DOS loads the file at offset 100h of
    a segment of its own, after the 256-byte program segment prefix, with
    CS = DS = ES = SS.  Code, constants and data come from the file; .bss and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Interrupt vectors and the program's own interrupt handlers.
 //
 // Vectors are read and set through DOS (INT 21h AH=35h, AH=25h).  A handler

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The seam over the processor: I/O ports, the interrupt flag, real-mode
 // memory and the end of the process.
 //

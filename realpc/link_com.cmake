@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Links a .COM with the tiny-model script and prints its size.  The script
 # refuses a program whose code, data and stack pass the one 64 KB segment DOS
 # gives a .COM; the file appears only when the link succeeded.

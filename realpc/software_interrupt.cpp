@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // INT n from a register record.
 //
 // The helper loads AX, BX, CX, DX, SI, DI, BP, DS, ES and the status flags

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The start-up code of a .COM program.
 //
 // DOS enters at offset 100h with CS = DS = ES = SS = the program's segment,

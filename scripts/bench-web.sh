@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Measures the web pages beside the window front end (bench/page_cpu_bench.mjs):
 # sizes, time to the first frame, idle CPU.  Builds and installs what it
 # needs as scripts/test-web.sh does, without running the tests.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the web pages, build-web/trimscope.html and build-web/stickmon.html
 # (or into $WEB_BUILD_DIR): each program on the emulated PC as one
 # self-contained file.  Installs what is missing first: the native build's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Formats every C++ source of the repository with its .clang-format.
 # With --check it changes nothing and fails, showing each difference, when a
 # file is not formatted; CI runs it that way (the ctest source_format).

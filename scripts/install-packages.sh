@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages of the lists given (one package a line, `#`
 # comments) that are not installed yet.  "PACKAGE command=NAME" counts as
 # installed where the command NAME exists, whichever package brought it (npm

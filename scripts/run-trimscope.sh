@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up this machine, builds, and runs trimscope: in a window where a display
-# exists, else in the terminal.  Options go to trimscope (see --help).
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Sets up this machine, builds the release preset into build-release/, and runs
+# trimscope: in a window where a display exists, else in the terminal.  Options
+# go to trimscope (see --help).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/setup.sh"
-exec "$root/build/apps/trimscope" "$@"
+PRESET=release BUILD_DIR="$root/build-release" "$root/scripts/setup.sh"
+exec "$root/build-release/apps/trimscope" "$@"

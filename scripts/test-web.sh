@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the web pages and tests them in headless Chromium against the
 # native executables.  puppeteer-core (tests/web/package.json) comes from
 # npm into build-web/npm; it drives Debian's chromium and downloads no

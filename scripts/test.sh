@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up this machine with the test packages too, builds everything, and runs
 # every test.  Arguments go to cmake's configure step.
 set -euo pipefail

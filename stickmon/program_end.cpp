@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "stickmon/program_end.h"
 
 #include "pc/pc.h"
 #include "stickmon/sampling.h"
 #include "stickmon/screen.h"
 #include "stickmon/trap.h"
+
+namespace stickmon {
 
 namespace {
 
@@ -31,3 +34,5 @@ void IllegalFunctionCall() {
   WriteText("Illegal function call", Separator::None);
   EndWith(ErrorExitCode);
 }
+
+}  // namespace stickmon

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end of the program: the screen, the video mode and the interrupt
 // vectors go back to the system as they were found, on every way out.
 #ifndef STICKMON_PROGRAM_END_H
 #define STICKMON_PROGRAM_END_H
+
+namespace stickmon {
 
 // Writes a line end, selects the start-up video mode again if it is no
 // longer in force (showing again what the screen held), shows the cursor in
@@ -13,5 +16,7 @@
 // "Illegal function call" on a line of its own, then the program end with
 // exit code 1.
 [[noreturn]] void IllegalFunctionCall();
+
+}  // namespace stickmon
 
 #endif

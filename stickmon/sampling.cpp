@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "stickmon/sampling.h"
 
 #include "pc/pc.h"
 #include "stickmon/program_end.h"
+
+namespace stickmon {
 
 namespace {
 
@@ -122,3 +125,5 @@ void StopSampling() {
   pc::SetVector(TimerTickVector, PreviousTick);
   TickHooked = false;
 }
+
+}  // namespace stickmon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Stick and trigger sampling at the game control adapter (port 0x201).
 //
 // A sample fires the four one-shots with one write and polls the port a
@@ -9,6 +10,8 @@
 #define STICKMON_SAMPLING_H
 
 #include <stdint.h>
+
+namespace stickmon {
 
 // Polls made by every sample, whatever the lines do.  Only polls 1 to
 // SampleWindow - 1 can record a change.
@@ -35,5 +38,7 @@ void StartSampling();
 
 // Program end: the timer-tick hook, if installed, is removed.
 void StopSampling();
+
+}  // namespace stickmon
 
 #endif

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "stickmon/screen.h"
 
 #include "pc/pc.h"
 #include "stickmon/program_end.h"
+
+namespace stickmon {
 
 namespace {
 
@@ -314,3 +317,5 @@ void RestoreStartupMode() {
 }
 
 void ShowCursor() { SetCursorShape(false); }
+
+}  // namespace stickmon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The character screen the monitor writes on: 25 rows, 1-based rows and
 // columns, a cursor at which every write begins, print zones of 14 columns,
 // all through the video BIOS (INT 10h), also on the 640 x 200 graphics
@@ -10,6 +11,8 @@
 #define STICKMON_SCREEN_H
 
 #include <stdint.h>
+
+namespace stickmon {
 
 constexpr int16_t ScreenRows = 25;
 constexpr int16_t ZoneWidth = 14;
@@ -70,5 +73,7 @@ void RestoreStartupMode();
 
 // The text cursor visible in the normal shape of the mode.
 void ShowCursor();
+
+}  // namespace stickmon
 
 #endif

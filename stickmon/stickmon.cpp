@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The joystick monitor: the counts and button states of joysticks A and B,
 // rewritten in place on a fixed 80 x 25 character screen until F10.
 //
@@ -13,6 +14,8 @@
 #include "stickmon/screen.h"
 #include "stickmon/startup.h"
 #include "stickmon/trap.h"
+
+namespace stickmon {
 
 namespace {
 
@@ -125,3 +128,5 @@ void StickmonMain() {
   PlaceCursor(LastRow, 1);
   EndProgram();
 }
+
+}  // namespace stickmon

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "stickmon/trap.h"
 
 #include "pc/pc.h"
 #include "stickmon/program_end.h"
+
+namespace stickmon {
 
 namespace {
 
@@ -70,3 +73,5 @@ void RemoveF10Trap() {
   pc::SetVector(KeyboardVector, PreviousKeyboard);
   Armed = false;
 }
+
+}  // namespace stickmon

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The F10 trap: the keyboard interrupt notes F10 (with or without Shift,
 // Ctrl or Alt) and swallows it; the main sequence acts on the request only
 // at its check points.  Several presses before a check point make one
 // request.
 #ifndef STICKMON_TRAP_H
 #define STICKMON_TRAP_H
+
+namespace stickmon {
 
 // A handler taken from a check point; it ends the program.
 using TrapHandler = void (*)();
@@ -22,5 +25,7 @@ void CheckPoint();
 
 // Program end: the keyboard interrupt goes back to its previous handler.
 void RemoveF10Trap();
+
+}  // namespace stickmon
 
 #endif

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Compiles every source of the programs' folders as a real-PC build would:
 # 16-bit code, no hosted library, no exceptions, no RTTI, no silent narrowing.
 file(GLOB program_sources

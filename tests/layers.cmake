@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks the layers: which folders' headers each folder's sources include.
 # A quoted include names a folder of the repository first ("emu/machine.h");
 # one without a folder is the source's own folder.  HACKING.md explains why.

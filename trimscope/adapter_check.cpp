@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "trimscope/console.h"
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -18,3 +21,5 @@ void CheckAdapter(VideoConfig& config) {
     ExitProgram(RejectedExitCode);
   }
 }
+
+}  // namespace trimscope

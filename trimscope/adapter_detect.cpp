@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Classification of the display adapter and its monitor, once at start.
 //
 //   equipment word 0040:0010 bits 4-5: 3 = monochrome start-up display
@@ -17,6 +18,8 @@
 #include "pc/pc.h"
 #include "trimscope/graphics.h"
 #include "trimscope/graphics_state.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -189,3 +192,5 @@ void Classify() {
   Graphics.Monitor = monitor;
   Graphics.MemoryKB = memory;
 }
+
+}  // namespace trimscope

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The centering aid: the box and crosshairs at the middle of the range, and
 // a marker drawn with exclusive-or at the stick's position, with a tone
 // whose pitch tells how far the stick is off the centre line.
@@ -5,6 +6,8 @@
 #include "trimscope/console.h"
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -70,3 +73,5 @@ void CenterStick(const VideoConfig& config, const int16_t& maxX, const int16_t& 
   } while (!Button1Down() && !Button2Down());
   ToneOff();
 }
+
+}  // namespace trimscope

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The closing screen: back to colour text, the advice, a wait for a button.
 #include "gameport/gameport.h"
 #include "trimscope/console.h"
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -25,3 +28,5 @@ void ShowClosing() {
   while (!Button1Down() && !Button2Down()) {
   }
 }
+
+}  // namespace trimscope

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up, window, colours, cursor placing, clearing and the exit of the
 // console.
 //
@@ -12,6 +13,8 @@
 
 #include "pc/pc.h"
 #include "trimscope/console_state.h"
+
+namespace trimscope {
 
 ConsoleState Console;
 
@@ -116,3 +119,5 @@ void ExitProgram(uint8_t exitCode) {
   UnhookBreak();
   pc::Exit(exitCode);
 }
+
+}  // namespace trimscope

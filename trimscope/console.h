@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console the calibration tool writes through: a window of the
 // start-up text screen, text colours, text output through the video BIOS,
 // keys through the keyboard BIOS, a calibrated busy-wait pause, the speaker
@@ -11,6 +12,8 @@
 #include <stdint.h>
 
 #include "trimscope/tone.h"
+
+namespace trimscope {
 
 // The window, as 0-based screen coordinates.
 struct ConsoleWindowRect {
@@ -51,5 +54,7 @@ uint32_t PassesPerMillisecond(uint32_t passesPerTick);
 uint32_t CalibratedPassesPerTick();
 
 [[noreturn]] void ExitProgram(uint8_t exitCode);
+
+}  // namespace trimscope
 
 #endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's own state, shared by the files that make up the console.
 #ifndef TRIMSCOPE_CONSOLE_STATE_H
 #define TRIMSCOPE_CONSOLE_STATE_H
@@ -6,6 +7,8 @@
 
 #include "pc/pc.h"
 #include "trimscope/console.h"
+
+namespace trimscope {
 
 constexpr uint8_t VideoInterrupt = 0x10;
 constexpr uint8_t KeyboardInterrupt = 0x16;
@@ -32,5 +35,7 @@ void CheckBreak();
 void CalibratePause();
 void HookBreak();
 void UnhookBreak();
+
+}  // namespace trimscope
 
 #endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing: colour, write mode, lines and rectangles pixel by pixel, clipped
 // to the clip region and the screen, and clearing the screen.
 //
@@ -8,6 +9,8 @@
 #include "pc/pc.h"
 #include "trimscope/graphics.h"
 #include "trimscope/graphics_state.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -176,3 +179,5 @@ void ClearGraphicsScreen(int16_t area) {
 }
 
 bool GraphicsParameterAltered() { return Graphics.Altered; }
+
+}  // namespace trimscope

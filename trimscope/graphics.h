@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Graphics services over the video BIOS: the display adapter classified
 // once at start, the video configuration, mode setting, and lines and
 // rectangles drawn pixel by pixel (INT 10h AH=0Ch), clipped to the screen.
@@ -8,6 +9,8 @@
 #define TRIMSCOPE_GRAPHICS_H
 
 #include <stdint.h>
+
+namespace trimscope {
 
 struct VideoConfig {
   int16_t PixelWidth;
@@ -76,5 +79,7 @@ void DrawLineTo(int16_t x, int16_t y);
 void ClearGraphicsScreen(int16_t area);
 // Set when a parameter had to be altered (a colour clamped); never cleared.
 bool GraphicsParameterAltered();
+
+}  // namespace trimscope
 
 #endif

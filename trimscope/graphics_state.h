@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics services' own state and mode table, shared by their files.
 #ifndef TRIMSCOPE_GRAPHICS_STATE_H
 #define TRIMSCOPE_GRAPHICS_STATE_H
@@ -5,6 +6,8 @@
 #include <stdint.h>
 
 #include "trimscope/graphics.h"
+
+namespace trimscope {
 
 constexpr uint8_t VideoBios = 0x10;
 
@@ -47,5 +50,7 @@ const ModeInfo* ActiveGraphicsMode();
 // Highest colour index of a graphics mode on this adapter.
 int16_t HighestColour(const ModeInfo& mode);
 void Classify();
+
+}  // namespace trimscope
 
 #endif

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The introduction and the button test, on the text screen.
 #include "gameport/gameport.h"
 #include "trimscope/console.h"
 #include "trimscope/labels.h"
 #include "trimscope/phases.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -62,3 +65,5 @@ void TestButtons() {
     if (remembered == GoKey) return;
   }
 }
+
+}  // namespace trimscope

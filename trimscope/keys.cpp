@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys through the keyboard BIOS, and Ctrl-Break.
 //
 //   INT 16h AH=00h  wait for a key: AL character code, AH scan code; a zero
@@ -11,6 +12,8 @@
 #include "pc/pc.h"
 #include "trimscope/console.h"
 #include "trimscope/console_state.h"
+
+namespace trimscope {
 
 volatile uint8_t BreakFlag;
 
@@ -81,3 +84,5 @@ uint8_t GetKey() {
   }
   return CtrlCCode;
 }
+
+}  // namespace trimscope

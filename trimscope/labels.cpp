@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "trimscope/labels.h"
 
 #include "trimscope/console.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -28,3 +31,5 @@ void WriteAt(const char* text, int16_t column, int16_t row, int16_t background,
   PlaceCursor(column, row);
   WriteText(text);
 }
+
+}  // namespace trimscope

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The busy-wait pause, calibrated once against the timer tick.
 //
 // The BIOS counts ticks (1193182 / 65536 Hz, about 55 ms) in the dword at
@@ -8,6 +9,8 @@
 #include "pc/pc.h"
 #include "trimscope/console.h"
 #include "trimscope/console_state.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -49,3 +52,5 @@ void Pause(uint16_t milliseconds) {
     RunPasses(Console.PassesPerMs);
   }
 }
+
+}  // namespace trimscope

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calibration tool's phases, run once each in this order by the flow.
 #ifndef TRIMSCOPE_PHASES_H
 #define TRIMSCOPE_PHASES_H
@@ -5,6 +6,8 @@
 #include <stdint.h>
 
 #include "trimscope/graphics.h"
+
+namespace trimscope {
 
 // Text output through the BIOS from here on; fills the record; ends the
 // program with exit code 1 on a monochrome-only adapter.
@@ -23,5 +26,7 @@ void ShowClosing();
 // The centering aid's tone for a position: 3 x ((halfX - x) + (halfY - y))
 // + 1000, in 16-bit arithmetic that wraps.
 int16_t CenteringToneHz(int16_t maxX, int16_t maxY, int16_t x, int16_t y);
+
+}  // namespace trimscope
 
 #endif

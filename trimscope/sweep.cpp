@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The range sweep: a box from the top-left corner to the largest accepted X
 // and Y counts of joystick A, one count to one pixel.
 #include "gameport/gameport.h"
 #include "trimscope/console.h"
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -54,3 +57,5 @@ void SweepRange(const VideoConfig& config, int16_t& maxX, int16_t& maxY) {
     }
   } while (!Button1Down() && !Button2Down());
 }
+
+}  // namespace trimscope

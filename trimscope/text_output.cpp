@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output: characters are collected and handed to the screen at the end
 // of each WriteText or WriteLine and every 128 characters, one character per
 // BIOS call with a cursor update after each.
@@ -10,6 +11,8 @@
 #include "pc/pc.h"
 #include "trimscope/console.h"
 #include "trimscope/console_state.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -151,3 +154,5 @@ void WriteLine(const char* text) {
 }
 
 void WriteLine() { WriteLine(""); }
+
+}  // namespace trimscope

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker tone through timer channel 2.
 //
 //   port 0x43, write: 0xB6 = channel 2, low then high byte, mode 3 (square
@@ -8,6 +9,8 @@
 #include "trimscope/tone.h"
 
 #include "pc/pc.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -35,3 +38,5 @@ void ToneOff() {
   pc::PortOut(SystemControlPort,
               static_cast<uint8_t>(pc::PortIn(SystemControlPort) & ~SpeakerBits));
 }
+
+}  // namespace trimscope

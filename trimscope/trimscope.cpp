@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "trimscope/trimscope.h"
 
 #include "trimscope/console.h"
 #include "trimscope/graphics.h"
 #include "trimscope/phases.h"
+
+namespace trimscope {
 
 namespace {
 
@@ -28,3 +31,5 @@ void TrimscopeMain() {
   ShowClosing();
   ExitProgram(0);
 }
+
+}  // namespace trimscope

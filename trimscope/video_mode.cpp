@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video modes: the table of modes, the start of the graphics services, the
 // configuration record and mode setting.
 //
@@ -7,6 +8,8 @@
 #include "pc/pc.h"
 #include "trimscope/graphics.h"
 #include "trimscope/graphics_state.h"
+
+namespace trimscope {
 
 GraphicsState Graphics;
 
@@ -191,3 +194,5 @@ void GetVideoConfig(VideoConfig& config) {
     config.ColorCount = TextColourCount;
   }
 }
+
+}  // namespace trimscope

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video BIOS's entry (INT 10h), its start-up state, and the host's
 // start-up screen.
 //
@@ -11,7 +12,14 @@
 //   12h/BL=10h EGA information (EGA, VGA)   1Ah display combination (VGA, MCGA)
 //   1Bh functionality and state (VGA, MCGA)   EFh Hercules driver information
 // A function this BIOS does not have returns with the registers unchanged.
+// So does one it has that this PC does not serve, and the machine notes it:
+//   all        04h light pen   0Bh CGA palette and border   13h write string
+//   EGA, VGA   10h AL=00h-02h (VGA: 07h-1Bh) palette registers
+//              11h AL=00h-03h, 10h-12h, 20h-24h (VGA: 04h, 14h) load fonts
+//              12h BL=20h print screen (VGA: 30h-36h)   1Ch (VGA) save state
+#include <algorithm>
 #include <cassert>
+#include <string>
 
 #include "emu/bios_data.h"
 #include "emu/machine.h"
@@ -47,7 +55,28 @@ enum Function : uint8_t {
   DisplayCombinationFunction = 0x1A,
   FunctionalityFunction = 0x1B,
   HerculesDriverFunction = 0xEF,
+  // Served by the real BIOSes, not by this PC.
+  LightPenFunction = 0x04,
+  CgaPaletteFunction = 0x0B,
+  WriteStringFunction = 0x13,
+  SaveStateFunction = 0x1C,
 };
+
+// The subfunctions of the palette, font and alternate select functions that
+// the real BIOSes have besides those this PC serves.
+constexpr uint8_t EgaPaletteSubfunctions[] = {0x00, 0x01, 0x02};
+constexpr uint8_t VgaPaletteSubfunctions[] = {0x07, 0x08, 0x09, 0x10, 0x12, 0x13,
+                                              0x15, 0x17, 0x18, 0x19, 0x1A, 0x1B};
+constexpr uint8_t EgaFontSubfunctions[] = {0x00, 0x01, 0x02, 0x03, 0x10, 0x11,
+                                           0x12, 0x20, 0x21, 0x22, 0x23, 0x24};
+constexpr uint8_t VgaFontSubfunctions[] = {0x04, 0x14};
+constexpr uint8_t EgaSelectors[] = {0x20};
+constexpr uint8_t VgaSelectors[] = {0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36};
+
+template <size_t N>
+bool In(const uint8_t (&values)[N], uint8_t value) {
+  return std::find(std::begin(values), std::end(values), value) != std::end(values);
+}
 
 constexpr uint8_t KeepMemoryBit = 0x80;
 constexpr uint8_t BlinkSubfunction = 0x03;
@@ -84,97 +113,137 @@ void Video::InstallBios() {
                                           EquipmentVideoBits(model_.defaultStartMode)));
   if (Has(EgaServices)) {
     const bool mono = model_.monitor == MonitorType::Mono;
-    machine_.Poke(bda::Segment, BdaEgaInfo,
+    machine_.Poke(bda::Segment, bda::EgaInfo,
                   static_cast<uint8_t>((MemoryCode() << EgaInfoMemoryShift) |
                                        (mono ? EgaInfoMonoMonitor : 0)));
-    machine_.Poke(bda::Segment, BdaEgaSwitches, SwitchSettings());
+    machine_.Poke(bda::Segment, bda::EgaSwitches, SwitchSettings());
   }
-  if (Has(VgaServices)) machine_.Poke(bda::Segment, BdaVgaFlags, VgaFlagsDefault);
+  if (Has(VgaServices)) machine_.Poke(bda::Segment, bda::VgaFlags, VgaFlagsDefault);
   [[maybe_unused]] const bool set = SetMode(model_.defaultStartMode, false);
   assert(set && "every machine offers its default start mode");
-  machine_.InstallBiosVector(VideoVector, [this](pc::Registers& r) { Service(r); });
+  machine_.InstallBiosVector(VideoVector, [this](pc::Registers& registers) { Service(registers); });
 }
 
-void Video::Service(pc::Registers& r) {
+void Video::NoteIfUnserved(const pc::Registers& registers) {
+  const uint8_t ah = pc::HighByte(registers.ax);
+  const uint8_t al = pc::LowByte(registers.ax);
+  const uint8_t bl = pc::LowByte(registers.bx);
+  const bool vga = Has(VgaServices);
+  // Whether this BIOS has the subfunction: the EGA's list, and the VGA's
+  // additions on a VGA or MCGA.
+  const auto has = [&](uint8_t service, const auto& ega, const auto& vgaAdds, uint8_t value) {
+    return Has(service) && (In(ega, value) || (vga && In(vgaAdds, value)));
+  };
+  std::string call;
+  switch (ah) {
+    case LightPenFunction:
+    case CgaPaletteFunction:
+    case WriteStringFunction:
+      call = RegisterValue("AH", ah, 2);
+      break;
+    case PaletteFunction:
+      if (has(PaletteServices, EgaPaletteSubfunctions, VgaPaletteSubfunctions, al))
+        call = RegisterValue("AX", registers.ax, 4);
+      break;
+    case FontFunction:
+      if (has(FontServices, EgaFontSubfunctions, VgaFontSubfunctions, al))
+        call = RegisterValue("AX", registers.ax, 4);
+      break;
+    case AlternateSelectFunction:
+      if (has(EgaServices, EgaSelectors, VgaSelectors, bl))
+        call = RegisterValue("AH", ah, 2) + " " + RegisterValue("BL", bl, 2);
+      break;
+    case SaveStateFunction:
+      // The VGA's own BIOS; the MCGA's has none.
+      if (vga && Has(OptionRom)) call = RegisterValue("AH", ah, 2);
+      break;
+    default:
+      break;
+  }
+  if (!call.empty()) machine_.NoteUnserved(VideoVector, call);
+}
+
+void Video::Service(pc::Registers& registers) {
   machine_.Spend(BiosServiceCostNs);
-  const uint8_t al = pc::LowByte(r.ax);
-  switch (pc::HighByte(r.ax)) {
+  NoteIfUnserved(registers);
+  const uint8_t al = pc::LowByte(registers.ax);
+  switch (pc::HighByte(registers.ax)) {
     case SetModeFunction: {
       const uint8_t number = ModeForRequest(al & ModeNumberMask);
       SetMode(number, (al & KeepMemoryBit) != 0 && KnowsKeepMemoryBit(number));
       break;
     }
     case CursorShapeFunction:
-      SetCursorShape(r);
+      SetCursorShape(registers);
       break;
     case SetCursorFunction:
-      SetCursorPosition(r);
+      SetCursorPosition(registers);
       break;
     case GetCursorFunction:
-      GetCursorPosition(r);
+      GetCursorPosition(registers);
       break;
     case SelectPageFunction:
-      SelectPage(r);
+      SelectPage(registers);
       break;
     case ScrollUpFunction:
     case ScrollDownFunction:
-      Scroll(r, pc::HighByte(r.ax) == ScrollUpFunction);
+      Scroll(registers, pc::HighByte(registers.ax) == ScrollUpFunction);
       break;
     case ReadCharacterFunction:
-      ReadCharacter(r);
+      ReadCharacter(registers);
       break;
     case WriteCharacterAttributeFunction:
     case WriteCharacterFunction:
-      WriteCharacters(r, pc::HighByte(r.ax) == WriteCharacterAttributeFunction);
+      WriteCharacters(registers, pc::HighByte(registers.ax) == WriteCharacterAttributeFunction);
       break;
     case WritePixelFunction:
-      WritePixel(r);
+      WritePixel(registers);
       break;
     case ReadPixelFunction:
-      ReadPixel(r);
+      ReadPixel(registers);
       break;
     case TeletypeFunction:
-      Teletype(r);
+      Teletype(registers);
       break;
     case GetModeFunction:
-      GetMode(r);
+      GetMode(registers);
       break;
     case PaletteFunction:
-      SelectBlinkOrIntensity(r);
+      SelectBlinkOrIntensity(registers);
       break;
     case FontFunction:
-      FontInformation(r);
+      FontInformation(registers);
       break;
     case AlternateSelectFunction:
-      EgaInformation(r);
+      EgaInformation(registers);
       break;
     case DisplayCombinationFunction:
-      DisplayCombination(r);
+      DisplayCombination(registers);
       break;
     case FunctionalityFunction:
-      FunctionalityState(r);
+      FunctionalityState(registers);
       break;
     case HerculesDriverFunction:
-      HerculesDriverInformation(r);
+      HerculesDriverInformation(registers);
       break;
     default:
       break;
   }
 }
 
-void Video::SelectBlinkOrIntensity(pc::Registers& r) {
+void Video::SelectBlinkOrIntensity(pc::Registers& registers) {
   // Of the palette services only AL=03h: BL=0 turns attribute bit 7 into
   // background intensity, BL=1 back into blinking.  The BIOS keeps the choice
   // in its copy of the mode control register.
-  if (!Has(PaletteServices) || pc::LowByte(r.ax) != BlinkSubfunction) return;
-  const uint8_t control = machine_.Peek(bda::Segment, BdaModeSelect);
-  const bool blink = pc::LowByte(r.bx) != 0;
-  ShowBiosData(BdaModeSelect, static_cast<uint8_t>(blink ? control | ModeSelectBlink
-                                                         : control & ~ModeSelectBlink));
+  if (!Has(PaletteServices) || pc::LowByte(registers.ax) != BlinkSubfunction) return;
+  const uint8_t control = machine_.Peek(bda::Segment, bda::ModeSelect);
+  const bool blink = pc::LowByte(registers.bx) != 0;
+  ShowBiosData(bda::ModeSelect, static_cast<uint8_t>(blink ? control | ModeSelectBlink
+                                                           : control & ~ModeSelectBlink));
 }
 
 bool Video::BlinkEnabled() const {
-  return (machine_.Peek(bda::Segment, BdaModeSelect) & ModeSelectBlink) != 0;
+  return (machine_.Peek(bda::Segment, bda::ModeSelect) & ModeSelectBlink) != 0;
 }
 
 bool Video::SetUpStartScreen(uint8_t mode, uint8_t attribute, std::string_view promptLine) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The identification services of INT 10h, through which programs tell the
 // adapters apart, and the current-mode and font queries.
 //
@@ -102,22 +103,22 @@ uint8_t Video::SwitchSettings() const {
   return SwitchesEnhanced;
 }
 
-void Video::GetMode(pc::Registers& r) {
+void Video::GetMode(pc::Registers& registers) {
   uint8_t mode = mode_.number;
   if (Has(EgaServices)) {
-    mode = static_cast<uint8_t>(mode | (machine_.Peek(bda::Segment, BdaEgaInfo) & KeepMemoryBit));
+    mode = static_cast<uint8_t>(mode | (machine_.Peek(bda::Segment, bda::EgaInfo) & KeepMemoryBit));
   }
-  r.ax = pc::MakeWord(mode_.columns, mode);
-  pc::SetHighByte(r.bx, ActivePage());
+  registers.ax = pc::MakeWord(mode_.columns, mode);
+  pc::SetHighByte(registers.bx, ActivePage());
 }
 
-void Video::FontInformation(pc::Registers& r) {
-  if (!Has(FontServices) || pc::LowByte(r.ax) != FontInformationSubfunction) return;
-  r.cx = machine_.PeekWord(bda::Segment, BdaCharHeight);
-  pc::SetLowByte(r.dx, machine_.Peek(bda::Segment, BdaRowsMinusOne));
+void Video::FontInformation(pc::Registers& registers) {
+  if (!Has(FontServices) || pc::LowByte(registers.ax) != FontInformationSubfunction) return;
+  registers.cx = machine_.PeekWord(bda::Segment, bda::CharHeight);
+  pc::SetLowByte(registers.dx, machine_.Peek(bda::Segment, bda::RowsMinusOne));
   const auto holds = [this](uint8_t fonts) { return (model_.bios.fonts & fonts) != 0; };
   std::optional<pc::FarAddress> font;
-  switch (pc::HighByte(r.bx)) {
+  switch (pc::HighByte(registers.bx)) {
     case UpperFontVectorRequest:
       font = machine_.PeekVector(UpperFontVector);
       break;
@@ -146,32 +147,32 @@ void Video::FontInformation(pc::Registers& r) {
       break;
   }
   if (font) {
-    r.es = pc::SegmentOf(*font);
-    r.bp = pc::OffsetOf(*font);
+    registers.es = pc::SegmentOf(*font);
+    registers.bp = pc::OffsetOf(*font);
   }
 }
 
-void Video::EgaInformation(pc::Registers& r) {
+void Video::EgaInformation(pc::Registers& registers) {
   if (!Has(EgaServices)) return;
-  if (pc::LowByte(r.bx) != EgaInformationSelector) return;
+  if (pc::LowByte(registers.bx) != EgaInformationSelector) return;
   // The BIOS reports the monitor of the CRT controller's address in use.
-  r.bx = pc::MakeWord(CrtcPort() == MonoCrtcPort ? 1 : 0, MemoryCode());
-  r.cx = pc::MakeWord(0, SwitchSettings());
+  registers.bx = pc::MakeWord(CrtcPort() == MonoCrtcPort ? 1 : 0, MemoryCode());
+  registers.cx = pc::MakeWord(0, SwitchSettings());
 }
 
-void Video::DisplayCombination(pc::Registers& r) {
+void Video::DisplayCombination(pc::Registers& registers) {
   if (!Has(VgaServices)) return;
-  const uint8_t subfunction = pc::LowByte(r.ax);
+  const uint8_t subfunction = pc::LowByte(registers.ax);
   if (subfunction == GetCombinationSubfunction) {
-    pc::SetLowByte(r.ax, CombinationAnswer);
-    r.bx = pc::MakeWord(DccNone, model_.displayCombination);
+    pc::SetLowByte(registers.ax, CombinationAnswer);
+    registers.bx = pc::MakeWord(DccNone, model_.displayCombination);
   } else if (subfunction == SetCombinationSubfunction) {
-    pc::SetLowByte(r.ax, CombinationAnswer);
+    pc::SetLowByte(registers.ax, CombinationAnswer);
   }
 }
 
-void Video::FunctionalityState(pc::Registers& r) {
-  if (!Has(VgaServices) || r.bx != 0) return;
+void Video::FunctionalityState(pc::Registers& registers) {
+  if (!Has(VgaServices) || registers.bx != 0) return;
   std::array<uint8_t, StateBytes> state{};
   const auto putWord = [&state](size_t at, uint16_t value) {
     state[at] = pc::LowByte(value);
@@ -183,15 +184,15 @@ void Video::FunctionalityState(pc::Registers& r) {
   state[StateMode] = mode_.number;
   putWord(StateColumns, mode_.columns);
   putWord(StatePageBytes, PageBytes());
-  putWord(StatePageOffset, machine_.PeekWord(bda::Segment, BdaPageOffset));
+  putWord(StatePageOffset, machine_.PeekWord(bda::Segment, bda::PageOffset));
   for (uint8_t page = 0; page < MaxPages; ++page) {
-    putWord(StateCursors + page * 2u, machine_.PeekWord(bda::Segment, BdaCursors + page * 2));
+    putWord(StateCursors + page * 2u, machine_.PeekWord(bda::Segment, bda::Cursors + page * 2));
   }
-  putWord(StateCursorType, machine_.PeekWord(bda::Segment, BdaCursorEnd));
+  putWord(StateCursorType, machine_.PeekWord(bda::Segment, bda::CursorEnd));
   state[StateActivePage] = ActivePage();
   putWord(StateCrtcPort, CrtcPort());
-  state[StateModeSelect] = machine_.Peek(bda::Segment, BdaModeSelect);
-  state[StatePalette] = machine_.Peek(bda::Segment, BdaPalette);
+  state[StateModeSelect] = machine_.Peek(bda::Segment, bda::ModeSelect);
+  state[StatePalette] = machine_.Peek(bda::Segment, bda::Palette);
   state[StateRows] = mode_.rows;
   putWord(StateCharHeight, mode_.cellHeight);
   state[StateActiveDcc] = model_.displayCombination;
@@ -204,16 +205,16 @@ void Video::FunctionalityState(pc::Registers& r) {
   state[StateMiscFlags] = MiscAllModesAllDisplays | MiscBlinkEnabled;
   state[StateMemory] = MemoryCode();
   for (size_t at = 0; at < StateBytes; ++at) {
-    const uint32_t linear = Machine::Linear(r.es, static_cast<uint16_t>(r.di + at));
+    const uint32_t linear = Machine::Linear(registers.es, static_cast<uint16_t>(registers.di + at));
     // The buffer must be RAM; bytes aimed at the ROMs go nowhere.
     if (linear < RomStart) machine_.Memory()[linear] = state[at];
   }
-  pc::SetLowByte(r.ax, FunctionalityAnswer);
+  pc::SetLowByte(registers.ax, FunctionalityAnswer);
 }
 
-void Video::HerculesDriverInformation(pc::Registers& r) {
+void Video::HerculesDriverInformation(pc::Registers& registers) {
   if (!Has(HerculesDriverService)) return;
-  r.dx = pc::MakeWord(HerculesFullMode, HerculesAdapterType);
+  registers.dx = pc::MakeWord(HerculesFullMode, HerculesAdapterType);
 }
 
 }  // namespace emu

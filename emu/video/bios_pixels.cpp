@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // INT 10h AH=0Ch and 0Dh: single pixels of the graphics modes.
 //
 // AH=0Ch writes colour AL at column CX, row DX; with bit 7 of AL set the
@@ -11,17 +12,18 @@
 
 namespace emu {
 
-void Video::WritePixel(pc::Registers& r) {
-  if (!mode_.graphics || r.cx >= mode_.width || r.dx >= mode_.height) return;
-  const uint8_t colour = pc::LowByte(r.ax);
+void Video::WritePixel(pc::Registers& registers) {
+  if (!mode_.graphics || registers.cx >= mode_.width || registers.dx >= mode_.height) return;
+  const uint8_t colour = pc::LowByte(registers.ax);
   const uint8_t value = colour & ColourMask();
-  const uint8_t old = Pixel(r.cx, r.dx);
-  SetPixel(r.cx, r.dx, XorRequested(colour) ? static_cast<uint8_t>(old ^ value) : value);
+  const uint8_t old = Pixel(registers.cx, registers.dx);
+  SetPixel(registers.cx, registers.dx,
+           XorRequested(colour) ? static_cast<uint8_t>(old ^ value) : value);
 }
 
-void Video::ReadPixel(pc::Registers& r) {
+void Video::ReadPixel(pc::Registers& registers) {
   if (!mode_.graphics) return;
-  pc::SetLowByte(r.ax, Pixel(r.cx, r.dx));
+  pc::SetLowByte(registers.ax, Pixel(registers.cx, registers.dx));
 }
 
 }  // namespace emu

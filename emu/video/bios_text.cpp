@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The character services of INT 10h: cursor, pages, scrolling, reading and
 // writing characters, and the teletype with its bell.
 //
@@ -34,7 +35,7 @@ constexpr TimeNs BellStepNs = 1 * NsPerMs;
 // ---- Cursor and pages -----------------------------------------------------
 
 Video::CursorPosition Video::Cursor(uint8_t page) const {
-  const uint16_t word = machine_.PeekWord(bda::Segment, BdaCursors + (page % MaxPages) * 2);
+  const uint16_t word = machine_.PeekWord(bda::Segment, bda::Cursors + (page % MaxPages) * 2);
   return {pc::HighByte(word), pc::LowByte(word)};
 }
 
@@ -48,11 +49,11 @@ void Video::ShowCursorWord(uint16_t offset, uint16_t value) {
 }
 
 void Video::PlaceCursor(uint8_t page, CursorPosition position) {
-  ShowCursorWord(static_cast<uint16_t>(BdaCursors + (page % MaxPages) * 2),
+  ShowCursorWord(static_cast<uint16_t>(bda::Cursors + (page % MaxPages) * 2),
                  pc::MakeWord(position.row, position.column));
 }
 
-uint8_t Video::ActivePage() const { return machine_.Peek(bda::Segment, BdaActivePage); }
+uint8_t Video::ActivePage() const { return machine_.Peek(bda::Segment, bda::ActivePage); }
 
 uint8_t Video::ServicePage(uint8_t requested) const {
   return requested < PageCount() ? requested : ActivePage();
@@ -64,24 +65,26 @@ uint32_t Video::TextCellLinear(uint8_t page, int row, int column) const {
   return Machine::Linear(TextSegment(), static_cast<uint16_t>(offset));
 }
 
-void Video::SetCursorShape(pc::Registers& r) { ShowCursorWord(BdaCursorEnd, r.cx); }
-
-void Video::SetCursorPosition(pc::Registers& r) {
-  PlaceCursor(pc::HighByte(r.bx), {pc::HighByte(r.dx), pc::LowByte(r.dx)});
+void Video::SetCursorShape(pc::Registers& registers) {
+  ShowCursorWord(bda::CursorEnd, registers.cx);
 }
 
-void Video::GetCursorPosition(pc::Registers& r) {
-  const CursorPosition position = Cursor(pc::HighByte(r.bx));
-  r.dx = pc::MakeWord(position.row, position.column);
-  r.cx = pc::MakeWord(machine_.Peek(bda::Segment, BdaCursorStart),
-                      machine_.Peek(bda::Segment, BdaCursorEnd));
+void Video::SetCursorPosition(pc::Registers& registers) {
+  PlaceCursor(pc::HighByte(registers.bx), {pc::HighByte(registers.dx), pc::LowByte(registers.dx)});
 }
 
-void Video::SelectPage(pc::Registers& r) {
-  const uint8_t page = pc::LowByte(r.ax);
+void Video::GetCursorPosition(pc::Registers& registers) {
+  const CursorPosition position = Cursor(pc::HighByte(registers.bx));
+  registers.dx = pc::MakeWord(position.row, position.column);
+  registers.cx = pc::MakeWord(machine_.Peek(bda::Segment, bda::CursorStart),
+                              machine_.Peek(bda::Segment, bda::CursorEnd));
+}
+
+void Video::SelectPage(pc::Registers& registers) {
+  const uint8_t page = pc::LowByte(registers.ax);
   if (page >= PageCount()) return;
-  ShowBiosData(BdaActivePage, page);
-  machine_.PokeWord(bda::Segment, BdaPageOffset, static_cast<uint16_t>(page * PageBytes()));
+  ShowBiosData(bda::ActivePage, page);
+  machine_.PokeWord(bda::Segment, bda::PageOffset, static_cast<uint16_t>(page * PageBytes()));
 }
 
 // ---- Scrolling --------------------------------------------------------------
@@ -135,38 +138,39 @@ void Video::ScrollWindow(uint8_t page, int top, int left, int bottom, int right,
   }
 }
 
-void Video::Scroll(pc::Registers& r, bool up) {
-  ScrollWindow(ActivePage(), pc::HighByte(r.cx), pc::LowByte(r.cx), pc::HighByte(r.dx),
-               pc::LowByte(r.dx), pc::LowByte(r.ax), up, pc::HighByte(r.bx));
+void Video::Scroll(pc::Registers& registers, bool up) {
+  ScrollWindow(ActivePage(), pc::HighByte(registers.cx), pc::LowByte(registers.cx),
+               pc::HighByte(registers.dx), pc::LowByte(registers.dx), pc::LowByte(registers.ax), up,
+               pc::HighByte(registers.bx));
 }
 
 // ---- Characters -------------------------------------------------------------
 
-void Video::ReadCharacter(pc::Registers& r) {
-  const uint8_t page = ServicePage(pc::HighByte(r.bx));
+void Video::ReadCharacter(pc::Registers& registers) {
+  const uint8_t page = ServicePage(pc::HighByte(registers.bx));
   const CursorPosition at = Cursor(page);
   if (at.row >= mode_.rows || at.column >= mode_.columns) return;
   if (!mode_.graphics) {
     const uint32_t cell = TextCellLinear(page, at.row, at.column);
-    r.ax = pc::MakeWord(machine_.Memory()[cell + 1], machine_.Memory()[cell]);
+    registers.ax = pc::MakeWord(machine_.Memory()[cell + 1], machine_.Memory()[cell]);
     return;
   }
   // The BIOS compares the cell's pixels with every glyph of the font.
   machine_.Spend(GraphicsCharacterCostNs);
-  r.ax = MatchCellToFont(at.row, at.column);
+  registers.ax = MatchCellToFont(at.row, at.column);
 }
 
-void Video::WriteCharacters(pc::Registers& r, bool withAttribute) {
-  const uint8_t page = ServicePage(pc::HighByte(r.bx));
+void Video::WriteCharacters(pc::Registers& registers, bool withAttribute) {
+  const uint8_t page = ServicePage(pc::HighByte(registers.bx));
   const CursorPosition at = Cursor(page);
-  const uint8_t character = pc::LowByte(r.ax);
-  const uint8_t attribute = pc::LowByte(r.bx);
+  const uint8_t character = pc::LowByte(registers.ax);
+  const uint8_t attribute = pc::LowByte(registers.bx);
   const int cells = mode_.rows * mode_.columns;
   const int first = at.row * mode_.columns + at.column;
-  if (at.row >= mode_.rows || at.column >= mode_.columns || r.cx == 0) return;
+  if (at.row >= mode_.rows || at.column >= mode_.columns || registers.cx == 0) return;
   // The count runs on along the row and into the following rows, but not
   // past the end of the screen.
-  const int count = std::min<int>(r.cx, cells - first);
+  const int count = std::min<int>(registers.cx, cells - first);
   if (mode_.graphics) machine_.Spend(GraphicsCharacterCostNs * static_cast<TimeNs>(count));
   uint8_t* memory = machine_.Memory();
   // Cell by cell from the cursor's, stepping rather than dividing: a program
@@ -201,13 +205,13 @@ void Video::Bell() {
   machine_.PortOut(SystemControlPort, static_cast<uint8_t>(portB & ~SpeakerBits));
 }
 
-void Video::Teletype(pc::Registers& r) {
-  const uint8_t character = pc::LowByte(r.ax);
+void Video::Teletype(pc::Registers& registers) {
+  const uint8_t character = pc::LowByte(registers.ax);
   if (character == Bel) {
     Bell();
     return;
   }
-  const uint8_t page = mode_.graphics ? ActivePage() : ServicePage(pc::HighByte(r.bx));
+  const uint8_t page = mode_.graphics ? ActivePage() : ServicePage(pc::HighByte(registers.bx));
   CursorPosition at = Cursor(page);
   bool lineFeed = false;
   switch (character) {
@@ -224,7 +228,7 @@ void Video::Teletype(pc::Registers& r) {
       if (at.row < mode_.rows && at.column < mode_.columns) {
         if (mode_.graphics) {
           machine_.Spend(GraphicsCharacterCostNs);
-          DrawCell(at.row, at.column, character, pc::LowByte(r.bx));
+          DrawCell(at.row, at.column, character, pc::LowByte(registers.bx));
         } else {
           Show(machine_.Memory()[TextCellLinear(page, at.row, at.column)], character);
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437, the character set of the PC's ROM fonts, as Unicode code
 // points.  Codes 01h-1Fh and 7Fh are the graphic symbols the display shows for
 // them; 00h shows as a blank and FFh as a no-break space.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS fonts over the glyph tables taken from the VGA BIOS image.
 #include "emu/video/font.h"
 

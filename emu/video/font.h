@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS fonts: 256 glyphs in code page 437 order, 8 pixels wide, one byte
 // per scan line with the leftmost pixel in bit 7.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The glyph tables that vgabios2font takes out of the VGA BIOS image at build
 // time, 256 characters each in code page 437 order, one byte per scan line.
 #pragma once

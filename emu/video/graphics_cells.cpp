@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Characters in graphics modes: the BIOS draws a character cell from the font
 // of the mode's cell height, and reads one back by comparing its pixels with
 // every glyph of that font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the video BIOS keeps its state and its ROM tables, for the files of
 // emu/video only.
 #pragma once
@@ -6,26 +7,10 @@
 
 namespace emu::video {
 
-// Fields of the BIOS data area (segment 0040h) that the video BIOS keeps.
-constexpr uint16_t BdaMode = 0x49;         // byte: current mode
-constexpr uint16_t BdaColumns = 0x4A;      // word: character columns
-constexpr uint16_t BdaPageBytes = 0x4C;    // word: bytes of one display page
-constexpr uint16_t BdaPageOffset = 0x4E;   // word: offset of the active page
-constexpr uint16_t BdaCursors = 0x50;      // 8 words: column (low), row (high)
-constexpr uint16_t BdaCursorEnd = 0x60;    // byte: cursor end line
-constexpr uint16_t BdaCursorStart = 0x61;  // byte: cursor start line, bit 5 hidden
-constexpr uint16_t BdaActivePage = 0x62;   // byte
-constexpr uint16_t BdaCrtcPort = 0x63;     // word: 3D4h colour, 3B4h monochrome
-constexpr uint16_t BdaModeSelect = 0x65;   // byte: the CGA mode control register
-// Bit 5 of the mode control register: attribute bit 7 blinks (else it is
+// The BIOS data area's video fields are in emu/bios_data.h.  Bit 5 of the
+// mode control register that it keeps: attribute bit 7 blinks (else it is
 // the background's intensity bit).
 constexpr uint8_t ModeSelectBlink = 0x20;
-constexpr uint16_t BdaPalette = 0x66;       // byte: the CGA colour select register
-constexpr uint16_t BdaRowsMinusOne = 0x84;  // byte
-constexpr uint16_t BdaCharHeight = 0x85;    // word: scan lines of a character
-constexpr uint16_t BdaEgaInfo = 0x87;       // byte: bit 7 memory kept at the last mode set
-constexpr uint16_t BdaEgaSwitches = 0x88;   // byte: feature bits (high), switches (low)
-constexpr uint16_t BdaVgaFlags = 0x89;      // byte
 
 // The equipment word's bits 4-5: the display in use at start (1 40x25
 // colour, 2 80x25 colour, 3 monochrome); bit 0: a floppy drive is present.

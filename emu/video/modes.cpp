@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS video modes, the version of each that a machine model shows, and
 // setting one (INT 10h AH=00h).  Which modes a model has, and the height and
 // width of its text cells, are columns of the machine model table.
@@ -175,24 +176,24 @@ bool Video::SetMode(uint8_t number, bool keepMemory) {
   ForgetDrawnCells();
 
   const uint16_t s = bda::Segment;
-  machine_.Poke(s, BdaMode, mode_.number);
-  machine_.PokeWord(s, BdaColumns, mode_.columns);
-  machine_.PokeWord(s, BdaPageBytes, PageBytes());
-  machine_.PokeWord(s, BdaPageOffset, 0);
-  for (uint8_t page = 0; page < MaxPages; ++page) machine_.PokeWord(s, BdaCursors + page * 2, 0);
+  machine_.Poke(s, bda::VideoMode, mode_.number);
+  machine_.PokeWord(s, bda::Columns, mode_.columns);
+  machine_.PokeWord(s, bda::PageBytes, PageBytes());
+  machine_.PokeWord(s, bda::PageOffset, 0);
+  for (uint8_t page = 0; page < MaxPages; ++page) machine_.PokeWord(s, bda::Cursors + page * 2, 0);
   const bool monoCursor = mode_.number == ModeMonoText;
-  machine_.Poke(s, BdaCursorStart, monoCursor ? 11 : 6);
-  machine_.Poke(s, BdaCursorEnd, monoCursor ? 12 : 7);
-  machine_.Poke(s, BdaActivePage, 0);
-  machine_.PokeWord(s, BdaCrtcPort, CrtcPort());
+  machine_.Poke(s, bda::CursorStart, monoCursor ? 11 : 6);
+  machine_.Poke(s, bda::CursorEnd, monoCursor ? 12 : 7);
+  machine_.Poke(s, bda::ActivePage, 0);
+  machine_.PokeWord(s, bda::CrtcPort, CrtcPort());
   const bool cgaMode = mode_.number <= ModeMonoText;
-  machine_.Poke(s, BdaModeSelect, cgaMode ? CgaModeSelect[mode_.number] : 0);
-  machine_.Poke(s, BdaPalette, mode_.number == 0x06 ? CgaPaletteMode6 : CgaPaletteDefault);
-  machine_.Poke(s, BdaRowsMinusOne, static_cast<uint8_t>(mode_.rows - 1));
-  machine_.PokeWord(s, BdaCharHeight, mode_.cellHeight);
+  machine_.Poke(s, bda::ModeSelect, cgaMode ? CgaModeSelect[mode_.number] : 0);
+  machine_.Poke(s, bda::Palette, mode_.number == 0x06 ? CgaPaletteMode6 : CgaPaletteDefault);
+  machine_.Poke(s, bda::RowsMinusOne, static_cast<uint8_t>(mode_.rows - 1));
+  machine_.PokeWord(s, bda::CharHeight, mode_.cellHeight);
   if (Has(EgaServices)) {
-    const uint8_t info = machine_.Peek(s, BdaEgaInfo);
-    machine_.Poke(s, BdaEgaInfo, static_cast<uint8_t>((info & 0x7F) | (keepMemory ? 0x80 : 0)));
+    const uint8_t info = machine_.Peek(s, bda::EgaInfo);
+    machine_.Poke(s, bda::EgaInfo, static_cast<uint8_t>((info & 0x7F) | (keepMemory ? 0x80 : 0)));
   }
   // Characters in graphics modes are drawn from the font of the mode's cell.
   if (Has(FontServices)) {

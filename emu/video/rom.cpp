@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ROM bytes that identify the machine and hold the video BIOS's tables.
 //
 //   F000:FFFE      model byte: FCh (AT class), 00h on AT&T/Olivetti machines
@@ -68,21 +69,21 @@ pc::FarAddress Video::StaticTableAddress() const {
 }
 
 void Video::InstallRom() {
-  Machine& m = machine_;
-  m.Poke(SystemRomSegment, ModelByteOffset, model_.olivetti ? ModelOlivetti : ModelAt);
+  machine_.Poke(SystemRomSegment, ModelByteOffset, model_.olivetti ? ModelOlivetti : ModelAt);
   if (model_.olivetti) {
-    PokeBytes(m, OlivettiSegment, OlivettiOffset, OlivettiSignature, sizeof OlivettiSignature);
+    PokeBytes(machine_, OlivettiSegment, OlivettiOffset, OlivettiSignature,
+              sizeof OlivettiSignature);
   }
   if (Has(OptionRom)) {
-    m.Poke(VideoRomSegment, 0, RomSignature0);
-    m.Poke(VideoRomSegment, 1, RomSignature1);
-    m.Poke(VideoRomSegment, 2, RomBlocks);
+    machine_.Poke(VideoRomSegment, 0, RomSignature0);
+    machine_.Poke(VideoRomSegment, 1, RomSignature1);
+    machine_.Poke(VideoRomSegment, 2, RomBlocks);
   }
 
   // Every machine has the 8x8 font in its system ROM; the BIOSes with font
   // services bring the taller ones.
   const auto place = [&](pc::FarAddress at, const uint8_t* bytes, size_t count) {
-    PokeBytes(m, pc::SegmentOf(at), pc::OffsetOf(at), bytes, count);
+    PokeBytes(machine_, pc::SegmentOf(at), pc::OffsetOf(at), bytes, count);
   };
   const uint8_t* font8 = Font8x8().bits.data();
   place(pc::MakeFarAddress(SystemRomSegment, CgaFontOffset), font8, UpperHalfBytes);
@@ -94,10 +95,10 @@ void Video::InstallRom() {
   if (fonts & Font16) place(FontAddress(16), Font8x16().bits.data(), Font8x16().bits.size());
   // The 9-dot replacement tables hold no entries: a zero byte ends them.
   if (fonts & (Alternate14 | Alternate16)) {
-    m.Poke(pc::SegmentOf(AlternateFontAddress()), pc::OffsetOf(AlternateFontAddress()), 0);
+    machine_.Poke(pc::SegmentOf(AlternateFontAddress()), pc::OffsetOf(AlternateFontAddress()), 0);
   }
   const pc::FarAddress upper = UpperFont8Address();
-  m.PokeVector(UpperFontVector, upper);
+  machine_.PokeVector(UpperFontVector, upper);
 
   // The static functionality table of INT 10h AH=1Bh.
   if (Has(VgaServices)) {

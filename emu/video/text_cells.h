@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A text screen as the adapter's character generator and its monitor draw
 // it, one character cell at a time, in colour numbers: the one picture of
 // text that screenshots and the front ends show.

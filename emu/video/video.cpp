@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the screen shows, for dumps and front ends, and the adapter's ports.
 #include "emu/video/video.h"
 
@@ -81,20 +82,20 @@ int Video::CursorColumn() const { return Cursor(ActivePage()).column; }
 
 bool Video::CursorVisible() const {
   if (mode_.graphics) return false;
-  return (machine_.Peek(bda::Segment, BdaCursorStart) & CursorHidden) == 0;
+  return (machine_.Peek(bda::Segment, bda::CursorStart) & CursorHidden) == 0;
 }
 
 uint8_t Video::CursorStartLine() const {
-  return machine_.Peek(bda::Segment, BdaCursorStart) & CursorLineMask;
+  return machine_.Peek(bda::Segment, bda::CursorStart) & CursorLineMask;
 }
 
 uint8_t Video::CursorEndLine() const {
-  return machine_.Peek(bda::Segment, BdaCursorEnd) & CursorLineMask;
+  return machine_.Peek(bda::Segment, bda::CursorEnd) & CursorLineMask;
 }
 
-uint8_t Video::CursorStartByte() const { return machine_.Peek(bda::Segment, BdaCursorStart); }
+uint8_t Video::CursorStartByte() const { return machine_.Peek(bda::Segment, bda::CursorStart); }
 
-uint8_t Video::CursorEndByte() const { return machine_.Peek(bda::Segment, BdaCursorEnd); }
+uint8_t Video::CursorEndByte() const { return machine_.Peek(bda::Segment, bda::CursorEnd); }
 
 const Font& Video::CellFont() const {
   if (mode_.cellHeight >= 16) return Font8x16();

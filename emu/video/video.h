@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display adapter and its video BIOS (INT 10h).
 //
 // Text modes keep characters and attributes in memory (B800:0000 colour,
@@ -156,24 +157,26 @@ class Video final : public PortDevice {
   pc::FarAddress StaticTableAddress() const;
 
   // ---- INT 10h (bios.cpp and the bios_*.cpp files) ----------------------
-  void Service(pc::Registers& r);
-  void SetCursorShape(pc::Registers& r);
-  void SetCursorPosition(pc::Registers& r);
-  void GetCursorPosition(pc::Registers& r);
-  void SelectPage(pc::Registers& r);
-  void Scroll(pc::Registers& r, bool up);
-  void ReadCharacter(pc::Registers& r);
-  void WriteCharacters(pc::Registers& r, bool withAttribute);
-  void Teletype(pc::Registers& r);
-  void WritePixel(pc::Registers& r);
-  void ReadPixel(pc::Registers& r);
-  void GetMode(pc::Registers& r);
-  void SelectBlinkOrIntensity(pc::Registers& r);
-  void FontInformation(pc::Registers& r);
-  void EgaInformation(pc::Registers& r);
-  void DisplayCombination(pc::Registers& r);
-  void FunctionalityState(pc::Registers& r);
-  void HerculesDriverInformation(pc::Registers& r);
+  void Service(pc::Registers& registers);
+  // Notes a call that the modelled BIOS has and this PC does not serve.
+  void NoteIfUnserved(const pc::Registers& registers);
+  void SetCursorShape(pc::Registers& registers);
+  void SetCursorPosition(pc::Registers& registers);
+  void GetCursorPosition(pc::Registers& registers);
+  void SelectPage(pc::Registers& registers);
+  void Scroll(pc::Registers& registers, bool up);
+  void ReadCharacter(pc::Registers& registers);
+  void WriteCharacters(pc::Registers& registers, bool withAttribute);
+  void Teletype(pc::Registers& registers);
+  void WritePixel(pc::Registers& registers);
+  void ReadPixel(pc::Registers& registers);
+  void GetMode(pc::Registers& registers);
+  void SelectBlinkOrIntensity(pc::Registers& registers);
+  void FontInformation(pc::Registers& registers);
+  void EgaInformation(pc::Registers& registers);
+  void DisplayCombination(pc::Registers& registers);
+  void FunctionalityState(pc::Registers& registers);
+  void HerculesDriverInformation(pc::Registers& registers);
   // Video memory as the EGA BIOS reports it: 0-3 for 64-256 KB.
   uint8_t MemoryCode() const;
   // The EGA's configuration switches as INT 10h AH=12h reports them.

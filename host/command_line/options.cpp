@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/command_line/options.h"
 
 #include <CLI/CLI.hpp>
@@ -131,9 +132,10 @@ struct HostKeyRow {
 constexpr HostKeyRow HostKeyRows[] = {
     {"arrows", "move joystick A by a twentieth of its travel (with Shift: a two-hundredth)"},
     {"c", "joystick A back to the middle"},
-    {"1, 2", "press joystick A's button 1 or 2"},
+    {"1, 2", "press and let go joystick A's button 1 or 2; the stick stays where it is"},
     {"m", "tone off and on"},
     {"q", "leave at once, exit status 130"},
+    {"F11", "window: fill the screen; again, the window back"},
     {"PgUp, PgDn, f", "terminal: look at rows that do not fit; f follows what changes again"},
     {"Esc, Enter", "back to the PC (any other key goes to the PC and ends them too)"},
 };
@@ -310,7 +312,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::strin
              "\n\n" +
              Wrapped("Exit status: the program's exit code; 64 for bad input; 74 when an "
                      "output file cannot be written; 124 after a time-out; 128 + N after "
-                     "signal N; 130 when left through the host.",
+                     "signal N; 130 when left through the host; "
+                     "69 when the window's display was lost.",
                      HelpWidth));
 
   app.allow_extras();

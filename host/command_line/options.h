@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line of trimscope and stickmon: every option belongs to the
 // emulated machine or the host; the program itself takes no arguments.
 #pragma once

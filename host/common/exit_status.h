@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exit statuses of the host itself; a program that ends by itself gives
 // its own exit code.
 #pragma once
@@ -6,8 +7,12 @@ namespace host {
 
 // Bad input: an option, a script, a start mode (sysexits' EX_USAGE).
 constexpr int UsageExitStatus = 64;
-// The host's joysticks cannot be listed (sysexits' EX_UNAVAILABLE).
+// The host's joysticks cannot be listed, or the display a window was on is
+// gone (sysexits' EX_UNAVAILABLE).
 constexpr int UnavailableExitStatus = 69;
+// The host ran out of memory: a one-line message, never an abort
+// (sysexits' EX_OSERR).
+constexpr int OutOfMemoryExitStatus = 71;
 // An output file could not be written (sysexits' EX_IOERR).
 constexpr int OutputFailedExitStatus = 74;
 // The run reached its time limit, as timeout(1) reports it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Guessing what a mistyped name was meant to be, for error messages that say
 // "did you mean ...?".
 #pragma once

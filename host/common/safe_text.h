@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text from outside (a script's words, a file name, an option's value) shown
 // in a one-line message: control bytes and bytes that are not UTF-8 appear
 // as \xNN escapes, so that a CR or an escape sequence cannot overwrite the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Unicode code points as UTF-8, for dumps and the terminal.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/frontend/core.h"
 
 #include <algorithm>
@@ -24,10 +25,6 @@ constexpr int ScanCodeCount = 128;
 // with Shift for the last touches on the crosshairs.
 constexpr double StickStep = 1.0 / 20;
 constexpr double FineStickStep = 1.0 / 200;
-// How long a host key holds a joystick button down: longer than a pass of
-// either program's loop, shorter than the pauses between trimscope's phases,
-// so that one press ends one phase.
-constexpr auto HostButtonPress = std::chrono::milliseconds(300);
 // A terminal reports a held key as the same key again and again, the first
 // repeat within this time.
 constexpr auto TerminalRepeatDelay = std::chrono::milliseconds(700);
@@ -98,16 +95,10 @@ class MachineInput final : public HostInput {
       if (!repeat) keyAfterEnd_ = true;
       return;
     }
-    if (combo.key == 0) return;
-    TypeCombo(*machine_, combo);
-    if (recorder_ == nullptr) return;
-    // As TypeCombo: the modifiers and the key down, then up in reverse.
-    for (uint8_t modifier : combo.modifiers) recorder_->KeyCode(modifier, true);
-    recorder_->KeyCode(combo.key, true);
-    recorder_->KeyCode(combo.key, false);
-    for (auto modifier = combo.modifiers.rbegin(); modifier != combo.modifiers.rend(); ++modifier) {
-      recorder_->KeyCode(*modifier, false);
-    }
+    TypeStrokes(combo, [this](uint8_t code, bool down) {
+      StrokeKey(*machine_, code, down);
+      if (recorder_ != nullptr) recorder_->KeyCode(code, down);
+    });
   }
   void Pointer(double x, double y, bool left, bool right) override {
     // A click may come as a press and a release in one report of input.
@@ -165,72 +156,36 @@ class MachineInput final : public HostInput {
   bool quit_ = false;
 };
 
-// Joystick A as the host keys hold it: a place that arrows move and buttons
-// that a key holds down for a moment.  It starts where the mouse last was.
-class KeyStick {
- public:
-  void Follow(const MachineInput::PointerState& pointer) { x_ = pointer.x, y_ = pointer.y; }
+// Where the host puts joystick A, as fractions of its travel: the arrows
+// move it from where it stands, within the screen.
+struct StickPlace {
+  double x = CentreFraction;
+  double y = CentreFraction;
 
-  // Applies a host key; false for keys that are not the stick's.
-  bool Take(const HostKeyEvent& event, Clock::time_point now) {
+  // The pointer may stand past the PC's screen: the stick stops at its edge.
+  bool MoveTo(double pointerX, double pointerY) {
+    x = std::clamp(pointerX, 0.0, 1.0);
+    y = std::clamp(pointerY, 0.0, 1.0);
+    return true;
+  }
+  // Applies a host key; false for keys that do not move the stick.
+  bool Take(const HostKeyEvent& event) {
     const double step = event.fine ? FineStickStep : StickStep;
     switch (event.command) {
       case HostCommand::StickLeft:
-        x_ = std::max(0.0, x_ - step);
-        break;
+        return MoveTo(x - step, y);
       case HostCommand::StickRight:
-        x_ = std::min(1.0, x_ + step);
-        break;
+        return MoveTo(x + step, y);
       case HostCommand::StickUp:
-        y_ = std::max(0.0, y_ - step);
-        break;
+        return MoveTo(x, y - step);
       case HostCommand::StickDown:
-        y_ = std::min(1.0, y_ + step);
-        break;
+        return MoveTo(x, y + step);
       case HostCommand::StickCentre:
-        x_ = y_ = CentreFraction;
-        break;
-      case HostCommand::Button1:
-        releaseAt_[0] = now + HostButtonPress;
-        break;
-      case HostCommand::Button2:
-        releaseAt_[1] = now + HostButtonPress;
-        break;
+        return MoveTo(CentreFraction, CentreFraction);
       default:
         return false;
     }
-    touched_ = true;
-    return true;
   }
-
-  // Sets joystick A while the keys hold it or have just let go of it.
-  // mouseLeft and mouseRight: the mouse's buttons, held as well.
-  void Apply(emu::GamePort& port, Clock::time_point now, emu::TimeNs nowNs, bool mouseLeft,
-             bool mouseRight, ButtonPresses& presses) {
-    const bool pressed[2] = {now < releaseAt_[0], now < releaseAt_[1]};
-    const bool holding = pressed[0] || pressed[1];
-    if (!touched_ && !holding && !wasHolding_) return;
-    touched_ = false;
-    wasHolding_ = holding;
-    ApplyMouseStick(port, x_, y_, pressed[0] || mouseLeft, pressed[1] || mouseRight, nowNs,
-                    presses);
-  }
-
-  // When a button that a key holds goes up by itself; max when none does.
-  Clock::time_point NextReleaseAt(Clock::time_point now) const {
-    Clock::time_point next = Clock::time_point::max();
-    for (const Clock::time_point at : releaseAt_) {
-      if (at > now) next = std::min(next, at);
-    }
-    return next;
-  }
-
- private:
-  double x_ = CentreFraction;
-  double y_ = CentreFraction;
-  std::array<Clock::time_point, HostStickButtons> releaseAt_{};
-  bool touched_ = false;
-  bool wasHolding_ = false;
 };
 
 class FrontEndCore final : public FrontEnd {
@@ -252,7 +207,7 @@ class FrontEndCore final : public FrontEnd {
     platform_->TakeInput(input_);
     const Clock::time_point now = Clock::now();
     sticks_->Update(machine.GamePort(), machine.NowNs());
-    MoveStickA(machine.GamePort(), now, machine.NowNs());
+    MoveStickA(machine.GamePort(), machine.NowNs());
     if (settings_.recorder != nullptr) settings_.recorder->Sticks(machine.GamePort());
     ShowHostKeys();
     SetSound(machine);
@@ -267,8 +222,7 @@ class FrontEndCore final : public FrontEnd {
 
   bool WaitForInput(Clock::time_point until) override {
     // What falls due by itself, as the last Sync left it.
-    const Clock::time_point due =
-        std::min(keyStick_.NextReleaseAt(Clock::now()), platform_->PendingInputAt());
+    const Clock::time_point due = platform_->PendingInputAt();
     for (;;) {
       const Clock::time_point now = Clock::now();
       if (heldBack_ != nullptr && now - lastDrawAt_ >= cadence_.interval) {
@@ -302,7 +256,7 @@ class FrontEndCore final : public FrontEnd {
       platform_->TakeInput(input_);
       for (const HostKeyEvent& event : input_.TakeHostKeys()) {
         if (event.command == HostCommand::Quit) input_.Quit();
-        LookOver(event.command);
+        ForPlatform(event.command);
       }
       if (platform_->TakeRedrawRequest()) {
         drawAgain_ = true;
@@ -340,25 +294,33 @@ class FrontEndCore final : public FrontEnd {
     }
   }
 
-  // Joystick A follows the mouse where it stands in, and the host keys.
-  void MoveStickA(emu::GamePort& port, Clock::time_point now, emu::TimeNs nowNs) {
-    const std::optional<MachineInput::PointerState> pointer = input_.TakePointer();
-    if (pointer) {
+  // Joystick A as the host moves it: the mouse where it stands in, and the
+  // host keys.  Its place and its buttons are apart: a button pressed moves
+  // nothing, and the place stays where the arrows, c or the mouse put it
+  // last.  A button let go goes up on the port once the program has seen it
+  // (ButtonPresses), a host key's press too: so one press ends one phase.
+  void MoveStickA(emu::GamePort& port, emu::TimeNs nowNs) {
+    const bool mouseDrivesA = sticks_->MouseDrivesA();
+    bool placed = false;
+    std::array<bool, HostStickButtons> clicked{};
+    if (const std::optional<MachineInput::PointerState> pointer = input_.TakePointer()) {
+      // A click, or the window losing the keyboard, reports the pointer
+      // where it already was: only a pointer that moved moves the stick.
+      const bool moved = !pointerSeen_ || pointer->x != mouse_.x || pointer->y != mouse_.y;
       mouse_ = *pointer;
-      keyStick_.Follow(mouse_);
+      pointerSeen_ = true;
+      clicked = {pointer->pressedLeft, pointer->pressedRight};
+      if (moved && mouseDrivesA) placed = stickA_.MoveTo(pointer->x, pointer->y);
     }
-    // A button let go goes up on the port once the program has seen it.
-    const bool pressPending =
-        port.ButtonDown(emu::Stick::A, 0) || port.ButtonDown(emu::Stick::A, 1);
-    if (sticks_->MouseDrivesA() && (pointer || pressPending)) {
-      const bool pressedLeft = pointer && pointer->pressedLeft;
-      const bool pressedRight = pointer && pointer->pressedRight;
-      ApplyMouseStick(port, mouse_.x, mouse_.y, mouse_.left || pressedLeft,
-                      mouse_.right || pressedRight, nowNs, presses_);
-    }
+    std::array<bool, HostStickButtons> tapped{};
     for (const HostKeyEvent& event : input_.TakeHostKeys()) {
-      if (keyStick_.Take(event, now)) continue;
       switch (event.command) {
+        case HostCommand::Button1:
+          tapped[0] = true;
+          break;
+        case HostCommand::Button2:
+          tapped[1] = true;
+          break;
         case HostCommand::Mute:
           muted_ = !muted_;
           break;
@@ -366,21 +328,42 @@ class FrontEndCore final : public FrontEnd {
           input_.Quit();
           break;
         default:
-          LookOver(event.command);
+          if (stickA_.Take(event)) {
+            placed = true;
+          } else {
+            ForPlatform(event.command);
+          }
           break;
       }
     }
-    if (settings_.keysDriveA) {
-      const bool mouseButtons = sticks_->MouseDrivesA();
-      keyStick_.Apply(port, now, nowNs, mouseButtons && mouse_.left, mouseButtons && mouse_.right,
-                      presses_);
+    if (!settings_.keysDriveA) tapped = {};
+    if (placed && (mouseDrivesA || settings_.keysDriveA)) {
+      port.SetPlugged(emu::Stick::A, true);
+      port.SetAxisFraction(emu::Stick::A, 0, stickA_.x);
+      port.SetAxisFraction(emu::Stick::A, 1, stickA_.y);
+    }
+    ButtonPresses& presses = sticks_->Presses();
+    const std::array<bool, HostStickButtons> mouseHeld = {mouse_.left, mouse_.right};
+    for (int button = 0; button < HostStickButtons; ++button) {
+      const bool mouseDown = mouseDrivesA && (mouseHeld[button] || clicked[button]);
+      if (mouseDown || tapped[button]) {
+        if (!port.Plugged(emu::Stick::A)) port.SetPlugged(emu::Stick::A, true);
+        presses.Set(port, emu::Stick::A, button, true, nowNs);
+        keyPress_[button] = keyPress_[button] || tapped[button];
+      } else if (mouseDrivesA || keyPress_[button]) {
+        // A host stick's own presses are its driver's to let go.
+        presses.Set(port, emu::Stick::A, button, false, nowNs);
+      }
+      if (!port.ButtonDown(emu::Stick::A, button)) keyPress_[button] = false;
     }
   }
 
-  void LookOver(HostCommand command) {
+  // The host keys that the platform does: looking over the screen, filling it.
+  void ForPlatform(HostCommand command) {
     if (command == HostCommand::LookUp) platform_->Look(-1);
     if (command == HostCommand::LookDown) platform_->Look(1);
     if (command == HostCommand::Follow) platform_->Look(0);
+    if (command == HostCommand::FullScreen) platform_->ToggleFullScreen();
   }
 
   // The line follows two flags: it is built again only when one changes.
@@ -388,7 +371,7 @@ class FrontEndCore final : public FrontEnd {
     const int keysLine = (input_.HostKeysActive() ? 1 : 0) | (muted_ ? 2 : 0);
     if (keysLine == keysLineShown_) return;
     keysLineShown_ = keysLine;
-    ShowLine(HostKeysLine(input_.HostKeysActive(), muted_));
+    ShowLine(HostKeysLine(input_.HostKeysActive(), muted_, platform_->CanFillScreen()));
   }
   void ShowLine(const std::string& line) {
     if (line == hostLine_) return;
@@ -416,10 +399,12 @@ class FrontEndCore final : public FrontEnd {
   std::unique_ptr<Sound> sound_;
   const CoreSettings settings_;
   MachineInput input_;
+  // The pointer as last reported, and whether it has been.
   MachineInput::PointerState mouse_;
-  KeyStick keyStick_;
-  // The mouse's and the host keys' presses of joystick A's buttons.
-  ButtonPresses presses_;
+  bool pointerSeen_ = false;
+  StickPlace stickA_;
+  // A host key's press of joystick A's button is on the port.
+  std::array<bool, HostStickButtons> keyPress_{};
   bool muted_;
   std::string hostLine_;
   // The flags of the host keys' line last shown; -1 when another line was.

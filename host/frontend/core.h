@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front-end core: everything a front end does that does not depend on
 // its platform.  At every Sync it takes the platform's input into the PC's
 // keyboard and game port, moves the sticks, sets the speaker and, no more

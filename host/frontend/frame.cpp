@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/frontend/frame.h"
 
 #include <algorithm>
 #include <array>
 
+#include "emu/video/font.h"
 #include "emu/video/text_cells.h"
 #include "host/outputs/screenshot.h"
 
@@ -127,6 +129,24 @@ void DrawFrame(const emu::Video& video, BlinkPhase phase, Frame& frame) {
   Frame base;
   DrawScreen(video, base);
   DrawBlinking(video, phase, base, frame);
+}
+
+void DrawHostLine(const std::string& text, Frame& frame) {
+  const emu::Font& font = emu::Font8x16();
+  constexpr int GlyphWidth = 8;
+  frame.width = static_cast<int>(text.size()) * GlyphWidth;
+  frame.height = font.height;
+  frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, HostLinePaper);
+  for (size_t index = 0; index < text.size(); ++index) {
+    const auto code = static_cast<unsigned char>(text[index]);
+    const uint8_t* glyph = font.Glyph(code >= ' ' && code < 0x7F ? code : '?');
+    for (int line = 0; line < font.height; ++line) {
+      uint32_t* out = &frame.pixels[static_cast<size_t>(line) * frame.width + index * GlyphWidth];
+      for (int bit = 0; bit < GlyphWidth; ++bit) {
+        if ((glyph[line] & (0x80 >> bit)) != 0) out[bit] = HostLineInk;
+      }
+    }
+  }
 }
 
 }  // namespace host

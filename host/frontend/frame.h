@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the emulated monitor shows at one moment, as RGB pixels at the mode's
 // native resolution: the screenshot's image with the text cursor and the
 // blinking characters in their current phase.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "emu/time.h"
@@ -39,5 +41,13 @@ void DrawFrame(const emu::Video& video, BlinkPhase phase, Frame& frame);
 // blinking characters' off phase, then base with those drawn in phase.
 void DrawScreen(const emu::Video& video, Frame& base);
 void DrawBlinking(const emu::Video& video, BlinkPhase phase, const Frame& base, Frame& frame);
+
+// The host's own line of text (a window shows it under the picture): light
+// grey on a dark grey apart from the PC's black, in the PC's 8x16 font, 8
+// pixels a character, 16 high.
+// Characters outside printable ASCII show as '?'.
+constexpr uint32_t HostLineInk = 0xFFAAAAAA;
+constexpr uint32_t HostLinePaper = 0xFF202020;
+void DrawHostLine(const std::string& text, Frame& frame);
 
 }  // namespace host

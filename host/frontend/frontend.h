@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A front end shows the emulated PC to a person and takes their input: a
 // window (SDL2) or a terminal.  Runs without one (scripts, tests) use none.
 // Each is the front-end core (host/frontend/core.h) over one platform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a person does at a front end, as the front end reports it to the
 // core: PC keys, the pointer over the picture, the wish to leave.  The core
 // turns it into the emulated keyboard's and game port's input.

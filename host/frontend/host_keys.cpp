@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/frontend/host_keys.h"
 
 #include <optional>
@@ -20,6 +21,7 @@ constexpr Binding Bindings[] = {
     {"2", HostCommand::Button2},      {"m", HostCommand::Mute},
     {"q", HostCommand::Quit},         {"pgup", HostCommand::LookUp},
     {"pgdn", HostCommand::LookDown},  {"f", HostCommand::Follow},
+    {"f11", HostCommand::FullScreen},
 };
 
 std::optional<HostCommand> CommandOf(uint8_t scanCode) {
@@ -91,13 +93,13 @@ bool HostKeys::KeyUp(uint8_t scanCode) {
   return true;
 }
 
-std::string HostKeysLine(bool active, bool muted) {
+std::string HostKeysLine(bool active, bool muted, bool fullScreen) {
+  const std::string last = std::string(muted ? "m sound" : "m mute") + ", q quit" +
+                           (fullScreen ? ", F11 full screen" : "");
   if (active) {
-    return std::string("HOST KEYS: arrows stick A (Shift finer), c centre, 1 2 buttons, ") +
-           (muted ? "m sound" : "m mute") + ", q quit";
+    return "HOST KEYS: arrows stick A (Shift finer), c centre, 1 2 buttons, " + last;
   }
-  return std::string("Ctrl+]: arrows stick A, 1 2 buttons, ") + (muted ? "m sound" : "m mute") +
-         ", q quit";
+  return "Ctrl+]: arrows stick A, 1 2 buttons, " + last;
 }
 
 std::string EndedLine(const std::string& programName, int exitStatus) {

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's own keys, for every front end: Ctrl+] and then keys that the
 // PC never sees.  Neither program reads Ctrl+] (they read letters, digits,
 // ESC, Enter, Home and F10), so the prefix is safe to take from them; after
 // it, the host's keys follow, as many as the person likes.  They move
 // joystick A and press its buttons (for a person without a mouse or a
-// stick), mute the tone, leave, and look over a screen that the front end
-// cannot show whole.  Esc and Enter end them; any other key ends them and
-// goes to the PC.
+// stick), mute the tone, leave, look over a screen that the front end
+// cannot show whole, and fill the screen with a window.  Esc and Enter end them; any other key ends
+// them and goes to the PC.
 #pragma once
 
 #include <array>
@@ -33,6 +34,7 @@ enum class HostCommand {
   LookUp,
   LookDown,
   Follow,
+  FullScreen,
 };
 
 struct HostKeyEvent {
@@ -64,8 +66,9 @@ class HostKeys {
 bool IsModifier(uint8_t scanCode);
 
 // The line that tells a person the host's keys: what the window's title and
-// the terminal's last row show.  At most 80 characters.
-std::string HostKeysLine(bool active, bool muted);
+// the terminal's last row show; fullScreen: the front end can fill the
+// screen (a window).  At most 80 characters without it.
+std::string HostKeysLine(bool active, bool muted, bool fullScreen = false);
 // The line shown while the last screen stays after the program's end.
 std::string EndedLine(const std::string& programName, int exitStatus);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/frontend/pixel_screen.h"
 
 namespace host {
@@ -11,7 +12,14 @@ class PixelPlatform final : public Platform {
   Cadence DrawCadence() const override { return Cadence{screen_->FrameInterval(), true}; }
   void TakeInput(HostInput& input) override { screen_->TakeInput(input); }
   bool TakeRedrawRequest() override { return screen_->TakeRedrawRequest(); }
-  void ShowHostLine(const std::string& line) override { screen_->ShowHostLine(line); }
+  void ShowHostLine(const std::string& line) override {
+    screen_->ShowHostLine(line);
+    Frame drawn;
+    DrawHostLine(line, drawn);
+    screen_->ShowHostLinePicture(drawn);
+  }
+  bool CanFillScreen() const override { return screen_->CanFillScreen(); }
+  void ToggleFullScreen() override { screen_->ToggleFullScreen(); }
   bool WaitForInput(std::chrono::nanoseconds timeout) override {
     return screen_->WaitForInput(timeout);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A platform that shows pixels (a window, a page's canvas) writes only a
 // PixelScreen: the core composes the emulated monitor's picture as a Frame
 // and hands it over whenever it changes.
@@ -23,8 +24,14 @@ class PixelScreen {
   virtual bool TakeRedrawRequest() = 0;
   // Puts frame out; the first call shows the screen (sized to it).
   virtual void Show(const Frame& frame) = 0;
-  // The host's line (Platform::ShowHostLine), for a window its title.
+  // The host's line (Platform::ShowHostLine), for a window its title; then
+  // the same drawn in the host's font (DrawHostLine), for a screen that
+  // shows it in pixels of its own (a window, under the picture).
   virtual void ShowHostLine(const std::string&) {}
+  virtual void ShowHostLinePicture(const Frame&) {}
+  // Platform::CanFillScreen and ToggleFullScreen.
+  virtual bool CanFillScreen() const { return false; }
+  virtual void ToggleFullScreen() {}
   // Platform::WaitForInput: a window wakes when its events come; a screen
   // that must hand control back to its host to receive input (a web page)
   // waits its own way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a front end has to write for one platform: its input and its picture.
 // The core (core.h) does the rest: when to look at the screen, what changed,
 // sticks, mouse and speaker.
@@ -42,6 +43,10 @@ class Platform {
   // The host keys that look over a screen the platform cannot show whole:
   // up (-1) or down (+1) by a part of it, or 0 to follow what changes again.
   virtual void Look(int) {}
+  // Whether the platform can fill the host's screen (a window), and the
+  // host key that fills it or leaves it.
+  virtual bool CanFillScreen() const { return false; }
+  virtual void ToggleFullScreen() {}
   // Waits up to timeout for the person to do something; true when there
   // may be input to take (a platform that cannot tell sleeps and says no).
   virtual bool WaitForInput(std::chrono::nanoseconds timeout) {

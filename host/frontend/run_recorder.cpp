@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/frontend/run_recorder.h"
 
+#include <array>
 #include <cstdio>
 
 #include "host/keyboard/pc_keys.h"
@@ -77,6 +79,12 @@ void RunRecorder::Sticks(const emu::GamePort& port) {
   // be the front end's.
   const bool first = !sticksWritten_;
   sticksWritten_ = true;
+  // A firing write since the last look showed the program the positions
+  // waiting to be written.
+  if (port.FiredAtNs() != firedAtNs_) {
+    firedAtNs_ = port.FiredAtNs();
+    WritePending();
+  }
   for (int slot = 0; slot < 2; ++slot) {
     const emu::Stick stick = PortSticks[slot];
     StickState now;
@@ -85,11 +93,20 @@ void RunRecorder::Sticks(const emu::GamePort& port) {
     now.y = port.AxisDurationNs(stick, 1);
     for (int button = 0; button < 2; ++button) now.buttons[button] = port.ButtonDown(stick, button);
     StickState& was = sticks_[slot];
-    const std::string name = std::string("stick ") + StickLetters[slot];
-    if (now.plugged && (first || !was.plugged || now.x != was.x || now.y != was.y)) {
-      Line(name + " " + Position(now.x) + " " + Position(now.y));
+    PendingPosition& pending = pending_[slot];
+    if (now.plugged && (first || !was.plugged)) {
+      pending.waiting = false;
+      Line(PositionLine(slot, now.x, now.y));
+      written_[slot] = now;
+    } else if (now.plugged && (now.x != was.x || now.y != was.y)) {
+      // Back where the record has it: nothing to write.
+      const bool written = now.x == written_[slot].x && now.y == written_[slot].y;
+      pending = PendingPosition{!written, atMs_, now.x, now.y};
     } else if (!now.plugged && (first || was.plugged)) {
-      Line(name + " none");
+      // A position the program never saw goes with the stick.
+      pending.waiting = false;
+      Line(std::string("stick ") + StickLetters[slot] + " none");
+      written_[slot].plugged = false;
     }
     for (int button = 0; button < 2; ++button) {
       if (now.buttons[button] == was.buttons[button]) continue;
@@ -100,8 +117,55 @@ void RunRecorder::Sticks(const emu::GamePort& port) {
   }
 }
 
+std::string RunRecorder::PositionLine(int slot, int64_t x, int64_t y) const {
+  return std::string("stick ") + StickLetters[slot] + " " + Position(x) + " " + Position(y);
+}
+
+std::array<int, 2> RunRecorder::PendingOrder() const {
+  // In the order they were taken, so that times never go back.
+  const bool secondFirst =
+      pending_[1].waiting && (!pending_[0].waiting || pending_[1].atMs < pending_[0].atMs);
+  return secondFirst ? std::array<int, 2>{1, 0} : std::array<int, 2>{0, 1};
+}
+
+void RunRecorder::WritePending() {
+  for (const int slot : PendingOrder()) {
+    PendingPosition& pending = pending_[slot];
+    if (!pending.waiting) continue;
+    pending.waiting = false;
+    Append(pending.atMs, PositionLine(slot, pending.x, pending.y));
+    written_[slot].x = pending.x;
+    written_[slot].y = pending.y;
+  }
+}
+
 void RunRecorder::Line(const std::string& action) {
-  script_ += "at " + std::to_string(atMs_) + " " + action + "\n";
+  WritePending();
+  Append(atMs_, action);
+}
+
+void RunRecorder::Append(uint64_t atMs, const std::string& action) {
+  if (stoppedAtMs_) return;
+  const std::string line = "at " + std::to_string(atMs) + " " + action + "\n";
+  if (script_.size() + line.size() + ReservedBytes <= limitBytes_) {
+    script_ += line;
+    return;
+  }
+  stoppedAtMs_ = atMs;
+  script_ += "# the recording stops here, at " + std::to_string(atMs) +
+             " ms: a longer record would be more than a script may hold\n";
+}
+
+std::string RunRecorder::Script() const {
+  std::string script = script_;
+  if (stoppedAtMs_) return script;
+  for (const int slot : PendingOrder()) {
+    const PendingPosition& pending = pending_[slot];
+    if (!pending.waiting) continue;
+    script += "at " + std::to_string(pending.atMs) + " " +
+              PositionLine(slot, pending.x, pending.y) + "\n";
+  }
+  return script;
 }
 
 std::unique_ptr<FrontEnd> MakeRecordingFrontEnd(std::unique_ptr<FrontEnd> frontEnd,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What decides whether a front end's picture has changed: the adapter's
 // change count and mode, the cursor, and (for front ends that show it) the
 // blink phase of text modes.

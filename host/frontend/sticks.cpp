@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/frontend/sticks.h"
 
 #include <algorithm>
@@ -109,22 +110,12 @@ bool StickSlots::Follow(const std::vector<HostDevice>& present) {
 void ButtonPresses::Set(emu::GamePort& port, emu::Stick stick, int button, bool down,
                         emu::TimeNs nowNs) {
   const bool wasDown = port.ButtonDown(stick, button);
-  emu::TimeNs& downAtNs = downAtNs_[static_cast<size_t>(stick) * HostStickButtons + button];
-  if (!down && wasDown && (!port.PressSeen(stick, button) || nowNs - downAtNs < MinimumPressNs)) {
-    return;
-  }
+  emu::TimeNs& seenAtNs = seenAtNs_[static_cast<size_t>(stick) * HostStickButtons + button];
+  if (wasDown && seenAtNs == NotSeen && port.PressSeen(stick, button)) seenAtNs = nowNs;
+  if (!down && wasDown && (seenAtNs == NotSeen || nowNs - seenAtNs < MinimumPressNs)) return;
   if (wasDown == down) return;
-  if (down) downAtNs = nowNs;
+  if (down) seenAtNs = NotSeen;
   port.SetButton(stick, button, down);
-}
-
-void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right,
-                     emu::TimeNs nowNs, ButtonPresses& presses) {
-  port.SetPlugged(emu::Stick::A, true);
-  port.SetAxisFraction(emu::Stick::A, 0, std::clamp(x, 0.0, 1.0));
-  port.SetAxisFraction(emu::Stick::A, 1, std::clamp(y, 0.0, 1.0));
-  presses.Set(port, emu::Stick::A, 0, left, nowNs);
-  presses.Set(port, emu::Stick::A, 1, right, nowNs);
 }
 
 }  // namespace host

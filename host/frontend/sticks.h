@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's joysticks as joysticks A and B of the game port, and the mouse
 // as a stand-in for joystick A.  A platform reads its sticks (HostSticks);
 // the core moves the port's sticks to them (StickDriver).
@@ -106,22 +107,27 @@ class StickSlots {
   std::array<Slot, HostStickSlots> slots_{};
 };
 
-// How long a host's press stays down on the port at least, in virtual time:
-// a program may read the port for its axes well before it tests the
-// buttons (trimscope's centring waits 30 ms in between).
+// How long a host's press stays down on the port at least, in virtual
+// time, once the program has read the port with it down: a program may
+// read the port for its axes well before it tests the buttons (trimscope's
+// centring waits 30 ms in between), and a press made while it was not
+// reading is seen first by such a read.
 constexpr emu::TimeNs MinimumPressNs = 50 * emu::NsPerMs;
 
 // Presses or lets go of the port's joystick buttons for the host.  A press
 // however short reaches the program: a button let go stays down on the port
-// until the program has read the port with it down and it has been down for
-// MinimumPressNs, and no longer.
+// until the program has read the port with it down and MinimumPressNs more
+// have passed, and no longer.
 class ButtonPresses {
  public:
   void Set(emu::GamePort& port, emu::Stick stick, int button, bool down, emu::TimeNs nowNs);
 
  private:
-  // When each line (A1, A2, B1, B2) went down.
-  std::array<emu::TimeNs, HostStickSlots * HostStickButtons> downAtNs_{};
+  static constexpr emu::TimeNs NotSeen = ~emu::TimeNs{0};
+  // When the host first found each line (A1, A2, B1, B2) read down since
+  // it went down.
+  std::array<emu::TimeNs, HostStickSlots * HostStickButtons> seenAtNs_{NotSeen, NotSeen, NotSeen,
+                                                                       NotSeen};
 };
 
 // Moves the game port's sticks to the host's.  A slot without a host stick
@@ -137,6 +143,10 @@ class StickDriver {
 
   void Update(emu::GamePort& port, emu::TimeNs nowNs);
   bool MouseDrivesA() const { return sticks_->MouseDrivesA(); }
+  // The presses of the port's buttons, which the host's other ways to
+  // press joystick A's (the mouse, the host keys) share, so that a press
+  // is held as long whoever made it.
+  ButtonPresses& Presses() { return presses_; }
 
  private:
   void Set(emu::GamePort& port, emu::Stick stick, int slot, const HostStick& reading,
@@ -150,10 +160,5 @@ class StickDriver {
   std::array<bool, HostStickSlots> wasPresent_{};
   ButtonPresses presses_;
 };
-
-// Moves joystick A to the mouse: x and y as fractions of the screen (0 at
-// the left and top), the left and right buttons as buttons 1 and 2.
-void ApplyMouseStick(emu::GamePort& port, double x, double y, bool left, bool right,
-                     emu::TimeNs nowNs, ButtonPresses& presses);
 
 }  // namespace host

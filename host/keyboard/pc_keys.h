@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PC keyboard key names as scripts and front ends spell them, and their
 // scan codes (set 1, the XT layout: the cursor keys are the keypad's).
 #pragma once

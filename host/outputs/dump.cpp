@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/outputs/dump.h"
 
 #include <nlohmann/json.hpp>
@@ -44,6 +45,8 @@ Json Document(const emu::Machine& machine, std::string_view programName) {
   document["attributes"] = std::move(attributes);
   document["speaker"] =
       Json{{"on", machine.Timer().SpeakerOn()}, {"hz", machine.Timer().SpeakerHz()}};
+  // BIOS calls that the emulated PC did not serve, once each: only when any.
+  if (!machine.Unserved().empty()) document["unserved"] = machine.Unserved();
   return document;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen state as JSON: program, end, mode, cursor, text cells and their
 // attributes, speaker.  Keys come in a fixed order so that dumps of the same
 // run compare byte for byte.

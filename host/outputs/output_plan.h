@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every output a run is asked to write, checked before the run starts: each
 // must be writable (else OutputFailedExitStatus), and no two of them, nor an
 // output and the script, may be one file (else UsageExitStatus).  Files are
@@ -8,21 +9,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
 
+// One output, as small as it can be: a script may ask for a million.  The
+// option and path point into the options and the script, which outlive the
+// check.
 struct PlannedOutput {
-  // Where it was asked for, as an error names it: "trimscope: --dump" or
-  // "run.txt:12: dump".
-  std::string where;
-  std::string path;
-  // Who else asks for it, as another output's error names it: "--dump",
-  // "line 12 of run.txt".
-  std::string source;
+  // An option's name ("--dump"), or empty for a script's line.
+  std::string_view option;
+  int line = 0;  // the script's line that asks for it
+  std::string_view path;
   // What it writes: "dump", "screenshot", "tone log", "recording".
-  std::string kind;
-  bool fromScript = false;
+  std::string_view kind;
+  bool FromScript() const { return option.empty(); }
 };
 
 struct OutputPlanCheck {
@@ -30,7 +32,10 @@ struct OutputPlanCheck {
   std::string error;   // one line
 };
 
+// Each error names the output where it was asked for: "trimscope: --dump"
+// or "trimscope: run.txt:12: dump" (programName, and scriptPath as shown).  The check
+// takes time and memory in proportion to the number of outputs.
 OutputPlanCheck CheckOutputPlan(const std::vector<PlannedOutput>& outputs,
-                                const std::string& scriptPath);
+                                const std::string& scriptPath, const std::string& programName);
 
 }  // namespace host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG files of indexed-colour images, written by the host itself so that the
 // native executables and the web pages give the same bytes for the same
 // screen: the pages cannot link a system library, and any two deflate

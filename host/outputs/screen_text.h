@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen as a user reads it: rows of character cells, each a code page
 // 437 character and its attribute.  A text mode gives what text memory holds;
 // a graphics screen is read back cell by cell by matching the font, a blank

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen as an indexed-colour PNG: graphics modes at their native
 // resolution with the pixel's colour value as palette index, text modes drawn
 // with the adapter's font in the attributes' colours.

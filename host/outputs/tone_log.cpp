@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/outputs/tone_log.h"
 
 namespace host {
@@ -15,7 +16,7 @@ bool ToneLog::StreamTo(const std::string& path, std::string& error) {
 void ToneLog::Record(emu::TimeNs atNs, bool on, uint32_t hz) {
   text_ += std::to_string(atNs / emu::NsPerUs);
   text_ += on ? " on " + std::to_string(hz) + "\n" : " off\n";
-  if (streaming_ && text_.size() >= FlushBytes) Flush();
+  if (streaming_ && !holding_ && text_.size() >= FlushBytes) Flush();
 }
 
 void ToneLog::Flush() {

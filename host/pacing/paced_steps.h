@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Paced runs keep virtual time in step with wall time.  With a front end a
 // step waits for the person or the next frame: what the person does enters
 // the PC at once, at a whole virtual millisecond of the run, and virtual time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/pacing/pacer.h"
 
 #include "host/pacing/wall_sleep.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps virtual time in step with wall time for interactive and --realtime
 // runs: when the program runs ahead, the host sleeps.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/pacing/wall_sleep.h"
 
 #include <thread>

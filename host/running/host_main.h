@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole host behind an executable: options, machine, script, front end,
 // run, dumps, exit status.
 #pragma once

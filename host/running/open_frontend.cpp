@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <cstdlib>
 #include <string_view>
 
@@ -94,7 +95,8 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
       error = request.display == DisplayKind::Auto
                   ? "no display for a window, and " + error +
                         " (--display none or --script runs without one)"
-                  : "--display: " + error;
+                  : "--display: " + error +
+                        " (--display window, --display none or --script run without it)";
       return nullptr;
     }
   }

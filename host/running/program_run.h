@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One program on an emulated PC, run in-process: a machine of the model in
 // its start-up screen, inputs as script commands, and the speaker's changes
 // along the way.  The host's session, the tests and the benchmarks all run

@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/running/session.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "host/common/stop_signals.h"
@@ -29,8 +33,7 @@ std::string HexByte(uint8_t value) {
 
 int ExitStatusOf(const emu::ProgramEnd& outcome) {
   if (outcome.exitCode) return *outcome.exitCode;
-  if (outcome.stopped == emu::StopReason::Signalled)
-    return SignalledExitStatus(StopSignalReceived());
+  if (outcome.stopped == emu::StopReason::Signalled) return StopExitStatus();
   return outcome.stopped == emu::StopReason::HostQuit ? HostQuitExitStatus : TimedOutExitStatus;
 }
 
@@ -106,7 +109,9 @@ JoystickChoice FrontEndSticks(const Options& options) {
   return sticks;
 }
 
-int RunSession(const Options& options, const Program& program) {
+namespace {
+
+int RunSessionSteps(const Options& options, const Program& program) {
   const std::string programName(program.name);
   Script script;
   if (!LoadSessionScript(options, programName, script)) return UsageExitStatus;
@@ -118,7 +123,7 @@ int RunSession(const Options& options, const Program& program) {
   if (!PrepareMachine(options, run)) return UsageExitStatus;
 
   const OutputPlanCheck outputsChecked =
-      CheckOutputPlan(PlanOutputs(options, script, programName), options.scriptPath);
+      CheckOutputPlan(PlanOutputs(options, script), options.scriptPath, programName);
   if (outputsChecked.exitStatus != 0) {
     PrintLine(outputsChecked.error);
     return outputsChecked.exitStatus;
@@ -135,7 +140,7 @@ int RunSession(const Options& options, const Program& program) {
   }
 
   // Only a person's input is written down: a script is its own record.
-  RunRecorder recorder;
+  RunRecorder recorder(MaximumScriptBytes);
   const bool recording = !options.recordPath.empty() && options.scriptPath.empty();
   // Outlives the front end, which may add to it until Finish.
   std::string frontEndWarning;
@@ -148,12 +153,15 @@ int RunSession(const Options& options, const Program& program) {
   // runs (no audio device at the first tone): they come after it is given
   // back.
   if (!frontEndWarning.empty() && !frontEnd) PrintLine(programName + ": " + frontEndWarning);
+  // What would show on that terminal waits until it is given back.
+  toneLog.HoldWhileTerminalCovered(frontEnd != nullptr);
 
   // From here on a stop signal ends the run as its time-out would.
   StopSignals stopSignals;
   stopSignals.Watch(machine);
 
   SessionOutputs outputs(options, script, machine, program.name);
+  outputs.SetTerminalCovered(frontEnd != nullptr);
   const emu::TimeNs startNs = machine.NowNs();
   run.Schedule(script, [&outputs](const WriteAction& action) { outputs.WriteFromScript(action); });
   const std::unique_ptr<Pacer> pacer = PaceRun(options, machine, frontEnd.get());
@@ -174,6 +182,15 @@ int RunSession(const Options& options, const Program& program) {
   }
   if (frontEnd) frontEnd->Finish(machine);
   if (!frontEndWarning.empty() && frontEnd) PrintLine(programName + ": " + frontEndWarning);
+  for (const std::string& call : machine.Unserved()) {
+    PrintLine(programName + ": the emulated PC does not serve " + call + "; the call was ignored");
+  }
+  outputs.WriteHeld();
+  if (const std::optional<uint64_t> stoppedAtMs = recorder.StoppedAtMs()) {
+    PrintLine(programName + ": --record: the recording stopped at " + std::to_string(*stoppedAtMs) +
+              " ms: a longer one would be more than the " +
+              std::to_string(MaximumScriptBytes >> 20) + " MB a script may hold");
+  }
   if (outcome.stopped == emu::StopReason::TimedOut) {
     PrintLine(programName + ": stopped at the time-out of " + std::to_string(options.timeoutMs) +
               " virtual milliseconds (--timeout MS)");
@@ -181,8 +198,27 @@ int RunSession(const Options& options, const Program& program) {
   if (outcome.stopped) outputs.ReportNotReached((machine.NowNs() - startNs) / emu::NsPerMs);
 
   outputs.WriteAfterRun(toneLog, recorder);
-  if (outputs.Failed()) return OutputFailedExitStatus;
+  // An output that a stop gave up on (one blocked on its reader) ends the
+  // run as the stop does.
+  if (outputs.Failed())
+    return StopSignalReceived() != 0 ? StopExitStatus() : OutputFailedExitStatus;
   return ExitStatusOf(outcome);
+}
+
+}  // namespace
+
+int RunSession(const Options& options, const Program& program) {
+  // A write past the file size limit (ulimit -f) fails like any other
+  // instead of killing the process with a half-written temporary.
+  ::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return RunSessionSteps(options, program);
+  } catch (const std::bad_alloc&) {
+    // Unwinding has given the terminal back and removed any temporary.
+    PrintLine(std::string(program.name) +
+              ": out of memory: the host could not get the memory the run needs");
+    return OutOfMemoryExitStatus;
+  }
 }
 
 }  // namespace host

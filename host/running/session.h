@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One run of a program on an emulated PC, as the options ask: the machine
 // and its start-up screen, the script, the front end and pacing, the run, and
 // the output files.

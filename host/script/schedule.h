@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Puts a parsed script's commands on the machine's event queue, each at its
 // virtual time after the program's start.
 #pragma once

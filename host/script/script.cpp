@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/script/script.h"
 
 #include <cerrno>
@@ -170,6 +171,22 @@ std::string ParseAction(const std::vector<std::string_view>& words, ScriptAction
   return "unknown action " + Quoted(verb) + DidYouMean(NearestName(verb, Actions));
 }
 
+// How many lines could hold a command: those with a word before any
+// comment.  Blank lines and comments take no room.
+size_t CommandLines(std::string_view text) {
+  size_t count = 0;
+  bool lineStart = true;
+  for (const char character : text) {
+    if (lineStart && character != ' ' && character != '\t' && character != '\r' &&
+        character != '\n') {
+      count += character != '#';
+      lineStart = false;
+    }
+    if (character == '\n') lineStart = true;
+  }
+  return count;
+}
+
 }  // namespace
 
 bool ParseScript(std::string_view text, std::string_view fileName, Script& script,
@@ -177,6 +194,8 @@ bool ParseScript(std::string_view text, std::string_view fileName, Script& scrip
   script.commands.clear();
   // An editor's UTF-8 byte order mark is no part of the first command.
   if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+  // Room for every command at once rather than twice that as a list grows.
+  script.commands.reserve(CommandLines(text));
   uint64_t previousMs = 0;
   int lineNumber = 0;
   while (!text.empty()) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scripts that drive the PC: one command a line, `at MS ACTION`, at virtual
 // milliseconds after the program's start, non-decreasing from line to line.
 //

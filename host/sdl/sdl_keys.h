@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host keyboard as the PC keyboard: SDL's keys to scan code set 1 make
 // codes of the 83-key XT keyboard (with F11 and F12).  A key labelled with a
 // character that the PC's keyboard types without Shift (a letter, a digit,

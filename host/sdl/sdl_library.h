@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the SDL library gives the host: the window, the host's joysticks and
 // the sound, behind the front-end core's interfaces, with no SDL type in
 // sight.  The library is a module of its own that the host loads only when
@@ -34,5 +35,8 @@ struct SdlLibrary {
 
 }  // namespace host
 
-// The module's one entry point.
+// The module's entry point.
 extern "C" const host::SdlLibrary* TrimscopeSdlLibrary();
+// How the module stops the run when the window's display is lost: the
+// loader hands it host::StopForLostDisplay, which the module cannot link to.
+extern "C" void TrimscopeSdlStopRunWith(void (*stop)());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl/sdl_loader.h"
 
 #include <dlfcn.h>
@@ -5,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "host/common/stop_signals.h"
 
 namespace host {
 
@@ -37,6 +40,10 @@ const SdlLibrary* Load(std::string& error) {
     // may live as long.
     using Entry = const SdlLibrary* (*)();
     const auto entry = reinterpret_cast<Entry>(::dlsym(module, "TrimscopeSdlLibrary"));
+    using StopRunWith = void (*)(void (*)());
+    const auto stopRunWith =
+        reinterpret_cast<StopRunWith>(::dlsym(module, "TrimscopeSdlStopRunWith"));
+    if (stopRunWith != nullptr) stopRunWith(&StopForLostDisplay);
     if (entry != nullptr) return entry();
     tried = path.string() + " has no entry point";
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loads the SDL library (host/sdl/) when it is first needed.  It is looked
 // for beside the executable, in the installed library folder, and where the
 // build put it.

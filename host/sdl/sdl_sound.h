@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker through SDL audio: a square wave at the frequency that timer
 // channel 2 gives it while port 0x61 lets it sound, silence otherwise.
 #pragma once

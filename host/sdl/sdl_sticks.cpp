@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl/sdl_sticks.h"
 
 #include <SDL.h>
@@ -14,6 +15,16 @@ namespace host {
 namespace {
 
 constexpr int SlotCount = HostStickSlots;
+// Game controllers and joysticks: the first subsystem starts the second.
+constexpr Uint32 StickSubsystems = SDL_INIT_GAMECONTROLLER;
+// A game controller's sticks and buttons for joystick A, then B: its left
+// stick and its first two face buttons, its right stick and the other two.
+constexpr std::array<SDL_GameControllerAxis, 4> ControllerAxes = {
+    SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_RIGHTX,
+    SDL_CONTROLLER_AXIS_RIGHTY};
+constexpr std::array<SDL_GameControllerButton, 4> ControllerButtons = {
+    SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y};
 
 bool SameGuid(const SDL_JoystickGUID& a, const SDL_JoystickGUID& b) {
   return std::memcmp(a.data, b.data, sizeof a.data) == 0;
@@ -23,14 +34,17 @@ bool StartJoysticks(std::string& error) {
   // Only the hub's own reads update the sticks: a window's wait for events
   // then sleeps until one comes instead of polling every millisecond.
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+  if (SDL_InitSubSystem(StickSubsystems) != 0) {
     error = std::string("SDL joystick subsystem: ") + SDL_GetError();
     return false;
   }
   // The hub polls the sticks itself; their events tell it only of presses
   // that came and went between two polls (it watches them as they come and
   // drops them, so that they do not pile up where nobody takes events).
+  // A game controller's state is its joystick's through the mapping: its
+  // own events would only pile up.
   SDL_JoystickEventState(SDL_ENABLE);
+  SDL_GameControllerEventState(SDL_IGNORE);
   return true;
 }
 
@@ -56,19 +70,15 @@ class SdlSticks final : public HostSticks {
 
   ~SdlSticks() override {
     SDL_DelEventWatch(&SdlSticks::Watch, this);
-    for (Slot& slot : slots_) {
-      if (slot.joystick != nullptr) SDL_JoystickClose(slot.joystick);
-    }
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    for (Slot& slot : slots_) Close(slot);
+    SDL_QuitSubSystem(StickSubsystems);
   }
 
   bool Take(int slot, int deviceIndex, std::string& error) {
-    SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
-    if (joystick == nullptr) {
+    if (!Open(slots_[slot], deviceIndex)) {
       error = "host joystick " + std::to_string(deviceIndex) + ": " + SDL_GetError();
       return false;
     }
-    Attach(slots_[slot], joystick);
     return true;
   }
 
@@ -88,8 +98,7 @@ class SdlSticks final : public HostSticks {
     bool lost = false;
     for (Slot& slot : slots_) {
       if (slot.joystick != nullptr && !SDL_JoystickGetAttached(slot.joystick)) {
-        SDL_JoystickClose(slot.joystick);
-        slot.joystick = nullptr;
+        Close(slot);
         lost = true;
       }
     }
@@ -105,43 +114,27 @@ class SdlSticks final : public HostSticks {
       stick.claimed = slots_[index].hadStick;
       if (joystick == nullptr) continue;
       stick.present = true;
-      const int axes = SDL_JoystickNumAxes(joystick);
-      const int buttons = SDL_JoystickNumButtons(joystick);
-      auto axis = [joystick, axes](int number) {
-        return number < axes ? AxisFraction(SDL_JoystickGetAxis(joystick, number)) : CentreFraction;
-      };
-      Slot& held = slots_[index];
-      auto button = [joystick, buttons, &held](int number) {
-        const bool pressed = number < MaximumButtons && held.pressedSincePoll[number];
-        return pressed || (number < buttons && SDL_JoystickGetButton(joystick, number) != 0);
-      };
-      for (int number = 0; number < HostStickAxes; ++number) {
-        stick.axes[number] = axis(number);
-        stick.secondAxes[number] = axis(HostStickAxes + number);
-      }
-      for (int number = 0; number < HostStickButtons; ++number) {
-        stick.buttons[number] = button(number);
-        stick.secondButtons[number] = button(HostStickButtons + number);
-      }
-      stick.hasSecondPair = axes > HostStickAxes || buttons > HostStickButtons;
-      held.pressedSincePoll = {};
+      ReadSlot(slots_[index], stick);
     }
   }
-
   bool MouseDrivesA() const override { return mouseDrivesA_; }
 
   void NoteDevices() { knownDevices_ = SDL_NumJoysticks(); }
 
  private:
   static constexpr int MaximumButtons = HostStickButtons * 2;
+  // The raw buttons whose presses between two polls are kept.
+  static constexpr int WatchedButtons = 32;
   // Reads without a stick between two looks for a new one: a few frames.
   static constexpr int IdleReadsPerLook = 8;
   struct Slot {
     SDL_Joystick* joystick = nullptr;
+    // The same device as a game controller, where SDL has its mapping.
+    SDL_GameController* controller = nullptr;
     SDL_JoystickGUID guid{};
     bool hadStick = false;
-    // Buttons pressed since the last poll, though they may be up again.
-    std::array<bool, MaximumButtons> pressedSincePoll{};
+    // Raw buttons pressed since the last poll, though they may be up again.
+    std::array<bool, WatchedButtons> pressedSincePoll{};
   };
 
   // Called as SDL queues each event, in the thread that polls.
@@ -151,16 +144,68 @@ class SdlSticks final : public HostSticks {
     for (Slot& slot : sticks.slots_) {
       if (slot.joystick == nullptr || SDL_JoystickInstanceID(slot.joystick) != event->jbutton.which)
         continue;
-      if (event->jbutton.button < MaximumButtons)
+      if (event->jbutton.button < WatchedButtons)
         slot.pressedSincePoll[event->jbutton.button] = true;
     }
     return 0;
   }
 
-  void Attach(Slot& slot, SDL_Joystick* joystick) {
-    slot.joystick = joystick;
-    slot.guid = SDL_JoystickGetGUID(joystick);
+  static bool Open(Slot& slot, int deviceIndex) {
+    slot.controller =
+        SDL_IsGameController(deviceIndex) ? SDL_GameControllerOpen(deviceIndex) : nullptr;
+    slot.joystick = slot.controller != nullptr ? SDL_GameControllerGetJoystick(slot.controller)
+                                               : SDL_JoystickOpen(deviceIndex);
+    if (slot.joystick == nullptr) return false;
+    slot.guid = SDL_JoystickGetGUID(slot.joystick);
     slot.hadStick = true;
+    return true;
+  }
+  static void Close(Slot& slot) {
+    if (slot.controller != nullptr) {
+      SDL_GameControllerClose(slot.controller);
+    } else if (slot.joystick != nullptr) {
+      SDL_JoystickClose(slot.joystick);
+    }
+    slot.controller = nullptr;
+    slot.joystick = nullptr;
+  }
+
+  // A game controller by its mapping; another stick by its raw axes and
+  // buttons, the third and fourth of each for the second pair.
+  static void ReadSlot(Slot& slot, HostStick& stick) {
+    SDL_Joystick* joystick = slot.joystick;
+    const int axes = SDL_JoystickNumAxes(joystick);
+    const int buttons = SDL_JoystickNumButtons(joystick);
+    auto axis = [&slot, joystick, axes](int number) {
+      if (slot.controller != nullptr) {
+        return AxisFraction(SDL_GameControllerGetAxis(slot.controller, ControllerAxes[number]));
+      }
+      return number < axes ? AxisFraction(SDL_JoystickGetAxis(joystick, number)) : CentreFraction;
+    };
+    auto button = [&slot, joystick, buttons](int number) {
+      int raw = number;
+      if (slot.controller != nullptr) {
+        const SDL_GameControllerButtonBind bind =
+            SDL_GameControllerGetBindForButton(slot.controller, ControllerButtons[number]);
+        raw = bind.bindType == SDL_CONTROLLER_BINDTYPE_BUTTON ? bind.value.button : -1;
+        if (SDL_GameControllerGetButton(slot.controller, ControllerButtons[number]) != 0)
+          return true;
+      } else if (number < buttons && SDL_JoystickGetButton(joystick, number) != 0) {
+        return true;
+      }
+      return raw >= 0 && raw < WatchedButtons && slot.pressedSincePoll[raw];
+    };
+    for (int number = 0; number < HostStickAxes; ++number) {
+      stick.axes[number] = axis(number);
+      stick.secondAxes[number] = axis(HostStickAxes + number);
+    }
+    for (int number = 0; number < HostStickButtons; ++number) {
+      stick.buttons[number] = button(number);
+      stick.secondButtons[number] = button(HostStickButtons + number);
+    }
+    stick.hasSecondPair =
+        slot.controller != nullptr || axes > HostStickAxes || buttons > HostStickButtons;
+    slot.pressedSincePoll = {};
   }
 
   bool InUse(SDL_JoystickID id) const {
@@ -185,9 +230,7 @@ class SdlSticks final : public HostSticks {
         if (slots_[index].joystick == nullptr) chosen = index;
       }
       if (chosen < 0) continue;
-      SDL_Joystick* joystick = SDL_JoystickOpen(device);
-      if (joystick == nullptr) continue;
-      Attach(slots_[chosen], joystick);
+      if (!Open(slots_[chosen], device)) continue;
       if (chosen == 0) mouseDrivesA_ = false;
     }
   }
@@ -218,7 +261,7 @@ std::unique_ptr<HostSticks> OpenSdlSticks(const JoystickChoice& choice, std::str
   }
   if (choice.kind == JoystickChoice::Indices) {
     if (!IndicesFound(choice, devices, error)) {
-      SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+      SDL_QuitSubSystem(StickSubsystems);
       return nullptr;
     }
     auto hub = std::make_unique<SdlSticks>(false, false);
@@ -242,7 +285,7 @@ bool HostHasJoysticks(const JoystickChoice& choice, std::string& error) {
     return false;
   }
   const bool found = IndicesFound(choice, SDL_NumJoysticks(), error);
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  SDL_QuitSubSystem(StickSubsystems);
   return found;
 }
 
@@ -253,20 +296,30 @@ int ListSdlJoysticks() {
     return UnavailableExitStatus;
   }
   const int devices = SDL_NumJoysticks();
-  if (devices == 0) std::printf("no host joysticks found\n");
-  for (int device = 0; device < devices; ++device) {
-    SDL_Joystick* joystick = SDL_JoystickOpen(device);
-    const char* name = SDL_JoystickNameForIndex(device);
-    if (joystick != nullptr) {
-      std::printf("%d: %s (%d axes, %d buttons)\n", device, name != nullptr ? name : "unnamed",
-                  SDL_JoystickNumAxes(joystick), SDL_JoystickNumButtons(joystick));
-      SDL_JoystickClose(joystick);
-    } else {
-      std::printf("%d: %s (cannot be opened: %s)\n", device, name != nullptr ? name : "unnamed",
-                  SDL_GetError());
-    }
+  if (devices == 0) {
+    std::printf(
+        "no host joysticks found\n"
+        "  Is one plugged in?  On Linux you must be able to read /dev/input/event* (the\n"
+        "  input group, or your desktop's rules); meanwhile the mouse stands in for A.\n");
   }
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  for (int device = 0; device < devices; ++device) {
+    const char* name = SDL_JoystickNameForIndex(device);
+    const char* shown = name != nullptr ? name : "unnamed";
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    if (joystick == nullptr) {
+      std::printf("%d: %s (cannot be opened: %s)\n", device, shown, SDL_GetError());
+      continue;
+    }
+    // The first pair drives the joystick the stick is for, the second
+    // joystick B while no other stick is meant for it.
+    const char* mapping = SDL_IsGameController(device)
+                              ? "a game controller: left stick, A, B; right stick, X, Y"
+                              : "raw: axes 1 2, buttons 1 2; axes 3 4, buttons 3 4";
+    std::printf("%d: %s (%d axes, %d buttons), %s\n", device, shown, SDL_JoystickNumAxes(joystick),
+                SDL_JoystickNumButtons(joystick), mapping);
+    SDL_JoystickClose(joystick);
+  }
+  SDL_QuitSubSystem(StickSubsystems);
   return 0;
 }
 

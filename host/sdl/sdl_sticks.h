@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's joysticks through SDL's joystick API, which needs no display:
 // used by the window and the terminal alike.
 #pragma once

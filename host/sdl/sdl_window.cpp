@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl/sdl_window.h"
 
 #include <SDL.h>
@@ -30,20 +31,30 @@ class SdlWindow final : public PixelScreen {
       : window_(window),
         renderer_(renderer),
         programName_(std::move(programName)),
-        x11_(X11Wait::For(window)) {}
+        x11_(X11Wait::For(window, programName_)) {}
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   ~SdlWindow() override {
+    // A lost display takes no more calls, not even these.
+    if (x11_ && x11_->Lost()) return;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (lineTexture_ != nullptr) SDL_DestroyTexture(lineTexture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    if (x11_) x11_->Sync();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   std::chrono::nanoseconds FrameInterval() const override { return host::FrameInterval; }
 
   void TakeInput(HostInput& input) override {
+    // A window another client destroyed is closed; a lost display has no
+    // more input (the run is being stopped).
+    if (x11_ && !x11_->Usable()) {
+      if (x11_->Destroyed()) input.Quit();
+      return;
+    }
     // A wait that ran out found no events: asking the display again at once
     // would cost a round of its socket for nothing.
     if (std::exchange(quietSinceWait_, false)) return;
@@ -116,15 +127,50 @@ class SdlWindow final : public PixelScreen {
     return requested;
   }
 
-  // The title is where a window's user looks for what the host offers.
+  // The line goes under the picture, and into the title for a window
+  // manager's title bar and task list.
   void ShowHostLine(const std::string& line) override {
+    if (x11_ && !x11_->Usable()) return;
     SDL_SetWindowTitle(window_, (programName_ + " - " + line).c_str());
     sentSinceWait_ = true;
   }
 
+  void ShowHostLinePicture(const Frame& text) override {
+    if (x11_ && !x11_->Usable()) return;
+    if (lineTexture_ != nullptr) SDL_DestroyTexture(lineTexture_);
+    lineTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     text.width, text.height);
+    if (lineTexture_ == nullptr) return;
+    // A line wider than the window is shown whole, scaled down smoothly.
+    SDL_SetTextureScaleMode(lineTexture_, SDL_ScaleModeLinear);
+    SDL_UpdateTexture(lineTexture_, nullptr, text.pixels.data(),
+                      text.width * static_cast<int>(sizeof(uint32_t)));
+    lineWidth_ = text.width;
+    if (texture_ != nullptr) Present();
+  }
+
+  bool CanFillScreen() const override { return true; }
+
+  void ToggleFullScreen() override {
+    if (x11_ && !x11_->Usable()) return;
+    fullScreen_ = !fullScreen_;
+    if (fullScreen_) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager nothing gives the window its size back.
+    if (!fullScreen_) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    redraw_ = true;
+    sentSinceWait_ = true;
+  }
+
   void Show(const Frame& frame) override {
-    if (!shown_) ShowWindow(frame.width);
+    if (x11_ && !x11_->Usable()) return;
+    if (!shown_) ShowWindow(frame.width, frame.height);
     if (texture_ == nullptr || frame.width != width_ || frame.height != height_) {
+      if (texture_ != nullptr && !fullScreen_ && !FitsWhole(frame.width, frame.height)) {
+        // A mode of more pixels than the window shows at one each (a text
+        // mode after a graphics one): the window grows to its size.
+        ShowWindow(frame.width, frame.height);
+      }
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    frame.width, frame.height);
@@ -136,25 +182,64 @@ class SdlWindow final : public PixelScreen {
     }
     SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(),
                       frame.width * static_cast<int>(sizeof(uint32_t)));
+    Present();
+  }
+
+ private:
+  // Output pixels to a window pixel: more than 1 on a high-density display.
+  int Density() const {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const Rect picture = DisplayRect(width_, outputWidth, outputHeight);
-    const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
+    return windowWidth > 0 ? std::max(1, outputWidth / windowWidth) : 1;
+  }
+
+  // Whether the window shows a picture of this size at whole factors.
+  bool FitsWhole(int nativeWidth, int nativeHeight) const {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    return outputWidth >= nativeWidth && outputHeight - HostLineHeight * Density() >= nativeHeight;
+  }
+
+  WindowLayout Layout(int outputWidth, int outputHeight) const {
+    return LayoutWindow(width_, height_, outputWidth, outputHeight, HostLineHeight * Density());
+  }
+
+  // The picture, and the host's line under it, on a black ground.
+  void Present() {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const WindowLayout layout = Layout(outputWidth, outputHeight);
+    const SDL_Rect target{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    if (lineTexture_ != nullptr) {
+      const SDL_Rect strip{layout.line.x, layout.line.y, layout.line.w, layout.line.h};
+      SDL_SetRenderDrawColor(renderer_, (HostLinePaper >> 16) & 0xFF, (HostLinePaper >> 8) & 0xFF,
+                             HostLinePaper & 0xFF, 255);
+      SDL_RenderFillRect(renderer_, &strip);
+      const int density = Density();
+      const Rect line = HostLineRect(layout, lineWidth_ * density, density);
+      const SDL_Rect lineTarget{line.x, line.y, line.w, line.h};
+      SDL_RenderCopy(renderer_, lineTexture_, nullptr, &lineTarget);
+    }
     SDL_RenderPresent(renderer_);
     sentSinceWait_ = true;
   }
 
- private:
-  void ShowWindow(int nativeWidth) {
+  void ShowWindow(int nativeWidth, int nativeHeight) {
     shown_ = true;
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const Rect size = InitialWindowSize(nativeWidth, usable.w * UsableMarginPercent / 100,
-                                        usable.h * UsableMarginPercent / 100);
+    const Rect size =
+        InitialWindowSize(nativeWidth, nativeHeight, usable.w * UsableMarginPercent / 100,
+                          usable.h * UsableMarginPercent / 100, HostLineHeight);
     SDL_SetWindowSize(window_, size.w, size.h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(window_);
@@ -191,7 +276,7 @@ class SdlWindow final : public PixelScreen {
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     if (windowWidth <= 0 || windowHeight <= 0 || width_ <= 0) return;
-    const Rect picture = DisplayRect(width_, outputWidth, outputHeight);
+    const Rect picture = Layout(outputWidth, outputHeight).picture;
     if (picture.w <= 0 || picture.h <= 0) return;
     const double x = static_cast<double>(mouseX_) * outputWidth / windowWidth;
     const double y = static_cast<double>(mouseY_) * outputHeight / windowHeight;
@@ -207,6 +292,11 @@ class SdlWindow final : public PixelScreen {
   SDL_Texture* texture_ = nullptr;
   int width_ = 0;  // of the picture shown
   int height_ = 0;
+  SDL_Texture* lineTexture_ = nullptr;  // the host's line
+  int lineWidth_ = 0;
+  bool fullScreen_ = false;
+  int windowedWidth_ = 0;  // before it filled the screen
+  int windowedHeight_ = 0;
   bool shown_ = false;
   bool redraw_ = false;
   bool quietSinceWait_ = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated monitor in an SDL window, the host keyboard as the PC
 // keyboard and the mouse over the picture.  Closing the window leaves
 // through the host.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the terminal shows of the emulated screen: a grid of terminal cells,
 // one for each character cell of the PC's screen, and the host's line on
 // the terminal's last row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's input bytes as PC keys and mouse reports.
 //
 // Terminals send a key as a character, a control byte (Ctrl+letter is 1 to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns what the terminal shows into a new view with as little output as it
 // can: only cells that changed are written, colours are set only when they
 // change, and the cursor moves only where a run of changes starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/terminal/terminal_frontend.h"
 
 #include <poll.h>
@@ -5,6 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "host/terminal/cell_view.h"
@@ -157,6 +160,18 @@ bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
 std::unique_ptr<Platform> OpenTerminal(std::string& error) {
   if (!StandardOutputIsTerminal()) {
     error = "standard output is not a terminal";
+    return nullptr;
+  }
+  // The front end draws with escape sequences (the alternate screen,
+  // colours, the mouse) that a terminal which says it is dumb, or says
+  // nothing, cannot be trusted with.
+  const char* kind = std::getenv("TERM");
+  const std::string_view term = kind == nullptr ? "" : kind;
+  if (term.empty() || term == "dumb") {
+    error = std::string(kind == nullptr ? "TERM is not set"
+                        : term.empty()  ? "TERM is empty"
+                                        : "TERM is dumb") +
+            ", so the terminal cannot show the PC's screen";
     return nullptr;
   }
   auto terminal = std::make_unique<Terminal>();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal platform: the PC's screen cell for cell (cell_view.h) with the
 // host's line on the last row, the keyboard from the terminal's input, the
 // mouse (terminal mouse reporting) as the stand-in joystick.  The terminal is
@@ -15,7 +16,8 @@ bool StandardOutputIsTerminal();
 
 // Takes over standard input and output (raw mode, the alternate screen,
 // mouse reporting).  nullptr with a one-line error when standard output is
-// not a terminal.
+// not a terminal, or TERM (unset, empty or dumb) says it cannot show a
+// screen.
 std::unique_ptr<Platform> OpenTerminal(std::string& error);
 
 }  // namespace host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/terminal/tty.h"
 
 #include <signal.h>
@@ -10,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "host/common/stop_signals.h"
 
 // Present when a sanitizer is linked in: it calls back before it ends the
 // process with its report.
@@ -24,8 +27,8 @@ namespace {
 constexpr char TakeOverSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?1003h\x1b[?1006h\x1b[0m\x1b[2J";
 constexpr char RestoreSequence[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 
-constexpr std::array<int, 9> FatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                             SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+constexpr std::array<int, 10> FatalSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+                                              SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
 
 // The process has one controlling terminal, so its saved state is the
 // process's too: signal handlers can reach nothing else.
@@ -34,17 +37,30 @@ struct SavedTerminal {
   termios raw{};  // what the front end runs with
   std::atomic<bool> taken{false};
   std::atomic<bool> resized{false};
+  std::atomic<bool> stalled{false};
   bool handlersInstalled = false;
   std::array<struct sigaction, FatalSignals.size()> previous{};
 };
 SavedTerminal saved;
 
+// The terminal has stopped reading what the front end writes (its
+// emulator frozen, a pane that no longer reads), found when a stop
+// interrupts a write that waits for it: what is still queued for it is
+// dropped, so that the sequence giving it back fits, and nothing more is
+// drawn.
+void GiveUpOnOutput() {
+  saved.stalled.store(true);
+  ::tcflush(STDOUT_FILENO, TCOFLUSH);
+}
+
+// Only async-signal-safe calls: the handlers write with it too.
 void WriteAll(const char* data, size_t length) {
   while (length > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, data, length);
     if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
+      if (errno != EINTR) return;
+      if (host::StopSignalReceived() != 0) return GiveUpOnOutput();
+      continue;
     }
     data += written;
     length -= static_cast<size_t>(written);
@@ -53,8 +69,19 @@ void WriteAll(const char* data, size_t length) {
 
 void RestoreNow() {
   if (!saved.taken.exchange(false)) return;
+  if (saved.stalled.load()) {
+    // What was dropped may have ended inside an escape sequence: CAN
+    // ends it, so the terminal reads what follows as it is meant.
+    constexpr char Cancel[] = "\x18";
+    WriteAll(Cancel, sizeof Cancel - 1);
+  }
   WriteAll(RestoreSequence, sizeof RestoreSequence - 1);
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved.modes);
+  // The modes come back once the terminal has read what was written to
+  // it, unless it no longer reads: then at once.
+  if (saved.stalled.load() || ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved.modes) != 0) {
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved.modes);
+  }
 }
 
 void RestoreAtExit() { RestoreNow(); }
@@ -113,7 +140,10 @@ void InstallHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
   for (size_t i = 0; i < FatalSignals.size(); ++i) {
-    ::sigaction(FatalSignals[i], &action, &saved.previous[i]);
+    ::sigaction(FatalSignals[i], nullptr, &saved.previous[i]);
+    // A signal ignored from the start (nohup, trap '') stays ignored.
+    if (saved.previous[i].sa_handler == SIG_IGN) continue;
+    ::sigaction(FatalSignals[i], &action, nullptr);
   }
   struct sigaction resize {};
   resize.sa_handler = OnResize;
@@ -135,6 +165,7 @@ bool Tty::TakeOver(std::string& error) {
     return false;
   }
   InstallHandlers();
+  saved.stalled.store(false);
   termios raw = saved.modes;
   // Every key reaches the PC but Ctrl+Z, which stops the process as in any
   // program in a shell: no echo, no line editing, Ctrl+C and Ctrl+\ no
@@ -184,6 +215,8 @@ std::string Tty::ReadAvailable() {
   return input;
 }
 
-void Tty::Write(const std::string& text) { WriteAll(text.data(), text.size()); }
+void Tty::Write(const std::string& text) {
+  if (!saved.stalled.load()) WriteAll(text.data(), text.size());
+}
 
 }  // namespace host

@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The controlling terminal taken over by the front end, and given back on
 // every way out: normal exit, any exit status, SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT and a crash (atexit and signal handlers write the restoring
-// sequence and the saved termios with async-signal-safe calls only).
+// SIGQUIT, SIGUSR1 and a crash (atexit and signal handlers write the
+// restoring sequence and the saved termios with async-signal-safe calls
+// only).  A terminal that stops reading is given back as far as it can be
+// once a stop comes (stop_signals.h): its modes at once, and the restoring
+// sequence in place of what it had not read.
 #pragma once
 
 #include <string>
@@ -27,7 +31,8 @@ class Tty {
   bool Resized();
   // Reads what has arrived, without waiting.
   std::string ReadAvailable();
-  // Writes all of text (retrying short writes).
+  // Writes all of text (retrying short writes); nothing once the terminal
+  // has stopped reading in a stopped run.
   void Write(const std::string& text);
 };
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Puts a program's page together: the page's markup with its script and the
 # host (the WebAssembly inside it) inline, so that one file is the page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's JavaScript offers the host compiled into it (browser.js).
 #pragma once
 

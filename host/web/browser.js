@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser's side of the host's page imports (browser.h).  Module.page is
 // set by the page for the instance that drives its canvas.
 mergeInto(LibraryManager.library, {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # CLI11 and nlohmann's JSON are header-only: the web build includes Debian's
 # copies through a folder of links, so that no other system header comes
 # before emscripten's own.

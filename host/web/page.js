@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 'use strict';
 // The page around the host: the bar, the canvas, the keyboard, the mouse,
 // the speaker, and pcHost for automation.  Every run is a fresh instance of

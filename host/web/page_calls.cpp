@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The functions that the page's JavaScript calls, between frames while a
 // run waits for the next one.
 #include <emscripten/emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page as a front end on the core: the canvas as a pixel screen
 // with the keys and the pointer that the page passes in, the Gamepad API's
 // pads as the host's sticks, the speaker through Web Audio.  The run is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's JavaScript hands the host between frames, and what the
 // host keeps for the page: shared by the page's front end and the functions
 // that the page calls (page_calls.cpp).

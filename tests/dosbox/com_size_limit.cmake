@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The link step refuses a .COM that DOS could not load: a program whose file,
 # or whose uninitialised data, leaves no room for the stack in its 64 KB
 # segment fails with a message naming the file, and leaves no file behind.

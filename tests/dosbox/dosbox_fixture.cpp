@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/dosbox/dosbox_fixture.h"
 
 #include <chrono>

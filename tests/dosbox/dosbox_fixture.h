@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the DOSBox tests share: the machines, the files a run needs, a DOSBox
 // started for one test with its screens captured once they are still, and
 // the comparison of a capture with the emulated PC's screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One run of DOSBox for a test: a private X server (Xvfb), a DOSBox of the
 // chosen machine whose drive C holds the programs, a batch file that shows
 // the emulated PC's start-up screen, runs one command and keeps its exit code and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The same moments on the emulated PC: the native executable run with a
 // script that sets the sticks to the counts read in DOSBox, and a screenshot
 // and a dump at each named moment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/dosbox/screen_picture.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screens as colour numbers, cell by cell: the emulated PC's screenshots
 // (indexed PNGs whose palette index is the colour) and DOSBox's captures
 // (RGB, each pixel taken as the mode colour nearest to it, every doubled line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // stickmon in DOSBox against the emulated PC: the monitor screen with the
 // sticks centred, with joystick A's X axis at its end and with button 1
 // held, F10's exit code; and the missing-adapter screen.  Every screen on

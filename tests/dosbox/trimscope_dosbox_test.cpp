@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // trimscope in DOSBox against the emulated PC: one run per machine through
 // the introduction, the button test with button 1 held, the sweep's box
 // with the stick at both ends, the centering aid, the closing screen and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A PC to test on: a VGA machine that the seam talks to for as long as the
 // fixture lives, with helpers to let virtual time pass and to read the BIOS
 // keyboard buffer without touching it.

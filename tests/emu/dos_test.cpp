@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS (INT 20h, INT 21h) and the BIOS's INT 11h and INT 12h: terminating
 // with a code, vectors, memory blocks, console output through the video
 // BIOS, and the time each service takes.

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game port as a program sees it through the seam: one-shot timing in
 // polls, unplugged sticks, the port's absent and all-zeros states, the
 // active-low buttons, lines that drop between polls, presses seen by reads,
 // and the position taken at the firing write.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "tests/emu/core_fixture.h"
@@ -53,6 +55,39 @@ TEST(GamePort, AxisLineDropsOnThePollItsPositionNames) {
     for (int read = lastHigh + 1; read <= lastHigh + 3; ++read) {
       EXPECT_FALSE(reads[read - 1] & line) << "line high on read " << read;
     }
+  }
+}
+
+// Places the four lines (A X, A Y, B X, B Y) in polls.
+void PlaceLines(GamePort& port, const std::array<uint32_t, 4>& polls) {
+  for (int line = 0; line < 4; ++line) {
+    port.SetAxisPolls(line < 2 ? Stick::A : Stick::B, line % 2, polls[line], PortReadCostNs);
+  }
+}
+
+// Four lines dropping on polls of their own, two of them together: each
+// read shows every line that has dropped by then, and no other.
+TEST(GamePort, LinesDropOneAfterAnotherInOneTimingLoop) {
+  struct Case {
+    const char* name;
+    bool stickBPlugged;
+    std::vector<uint8_t> reads;  // from read 1 on
+  };
+  const Case cases[] = {
+      {"both sticks",
+       true,
+       {0xFF, 0xFF, 0xFE, 0xFE, 0xFE, 0xFE, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xF0, 0xF0}},
+      {"stick B unplugged",
+       false,
+       {0xFF, 0xFF, 0xFE, 0xFE, 0xFE, 0xFE, 0xFC, 0xFC, 0xFC, 0xFC, 0xFC, 0xFC, 0xFC}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPc pc;
+    GamePort& port = pc.machine.GamePort();
+    PlaceLines(port, {3, 7, 7, 12});
+    port.SetPlugged(Stick::B, c.stickBPlugged);
+    EXPECT_EQ(ReadsAfterFiring(static_cast<int>(c.reads.size())), c.reads);
   }
 }
 
@@ -161,10 +196,7 @@ TEST(GamePort, ChangesWhileAxesAreTimedShowOnTheNextRead) {
     TestPc pc;
     GamePort& port = pc.machine.GamePort();
     // A's lines still high at read 10, B's already low.
-    port.SetAxisPolls(Stick::A, 0, 100, PortReadCostNs);
-    port.SetAxisPolls(Stick::A, 1, 200, PortReadCostNs);
-    port.SetAxisPolls(Stick::B, 0, 2, PortReadCostNs);
-    port.SetAxisPolls(Stick::B, 1, 3, PortReadCostNs);
+    PlaceLines(port, {100, 200, 2, 3});
     pc::DisableInterrupts();
     pc::PortOut(GamePortAddress, 0);
     for (int read = 1; read < 10; ++read) pc::PortIn(GamePortAddress);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard controller (ports 0x60, 0x64, the port 0x61 acknowledge), the
 // BIOS INT 09h handler (translation, shift and toggle states, the 15-key
 // buffer, Ctrl-Break) and INT 16h (waiting without spinning, peeking).
@@ -273,7 +274,7 @@ TEST(KeyboardBios, LostKeysAreDroppedWithTheBiosBeep) {
     pc.RunFor(Keyboard::BeepNs + NsPerMs);
     ASSERT_EQ(changes.size(), 2u) << "one beep, however many keys were lost";
     EXPECT_TRUE(changes[0].on);
-    EXPECT_EQ(changes[0].hz, Timer::SpeakerClockHz / Keyboard::BeepDivisor);
+    EXPECT_EQ(changes[0].hz, Timer::SpeakerInputHz / Keyboard::BeepDivisor);
     EXPECT_FALSE(changes[1].on);
     // The beep ends at the first seam call after its time.
     EXPECT_GE(changes[1].atNs - changes[0].atNs, Keyboard::BeepNs);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's core: the event queue, held and delivered interrupts, the
 // host's stop, vectors and chaining through the seam, and a program's
 // keyboard hook that consumes one key and chains the others.
@@ -157,26 +158,25 @@ TEST(MachineCosts, EachSeamCallCostsItsEntryOfTheTable) {
     TimeNs costNs;
   };
   const Case cases[] = {
-      {"GetVector", [] { pc::GetVector(0x1C); }, VectorAccessCostNs},
-      {"SetVector", [] { pc::SetVector(0x60, pc::MakeFarAddress(0x1234, 0x10)); },
-       VectorAccessCostNs},
-      {"ReadByte", [] { pc::ReadByte(0x40, 0x10); }, MemoryAccessCostNs},
-      {"PortIn", [] { pc::PortIn(0x61); }, PortReadCostNs},
-      {"PortOut", [] { pc::PortOut(0x61, 0); }, PortWriteCostNs},
+      {"GetVector", [] { pc::GetVector(0x1C); }, 4 * NsPerUs},
+      {"SetVector", [] { pc::SetVector(0x60, pc::MakeFarAddress(0x1234, 0x10)); }, 4 * NsPerUs},
+      {"ReadByte", [] { pc::ReadByte(0x40, 0x10); }, 1 * NsPerUs},
+      {"PortIn", [] { pc::PortIn(0x61); }, 5 * NsPerUs},
+      {"PortOut", [] { pc::PortOut(0x61, 0); }, 5 * NsPerUs},
       {"INT 21h AH=35h",
        [] {
          pc::Registers registers{};
          registers.ax = 0x351C;
          pc::Interrupt(0x21, registers);
        },
-       InterruptCallCostNs + BiosServiceCostNs},
+       22 * NsPerUs},  // the call and the service's body
       {"INT 21h AH=25h",
        [] {
          pc::Registers registers{};
          registers.ax = 0x2560;
          pc::Interrupt(0x21, registers);
        },
-       InterruptCallCostNs + BiosServiceCostNs},
+       22 * NsPerUs},  // the call and the service's body
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

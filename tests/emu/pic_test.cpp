@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interrupt controller's priority, in-service gating, end of interrupt
 // and mask.
 #include "emu/pic.h"

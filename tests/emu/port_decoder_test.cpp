@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port decoding table: reads come from the one device that drives a
 // port, writes reach every device that listens to it, and a port nobody
 // declared reads as the open bus; on the machine, each device's ports lead
@@ -67,6 +68,41 @@ TEST(PortDecoder, ReadsFromTheDriverWritesToEveryListener) {
   }
 }
 
+TEST(PortDecoder, SteadyAnswerStepsOnAsItsTimesComeAndDropsAfterItsLast) {
+  NotingDevice device(0x33);
+  PortDecoder ports;
+  ports.Declare(0x201, ReadsAndWrites, device);
+  SteadyAnswer& steady = ports.DeclareSteady(0x201, device);
+  EXPECT_FALSE(steady.Held());
+  steady.Hold(0xFF, 100);
+  steady.Then(0xFE, 250);
+  steady.Then(0xF0, 400);
+  struct Case {
+    TimeNs nowNs;
+    bool held;
+    uint8_t value;
+    TimeNs untilNs;
+  };
+  const Case cases[] = {
+      {50, true, 0xFF, 100},  {100, true, 0xFE, 250}, {249, true, 0xFE, 250},
+      {300, true, 0xF0, 400}, {400, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nowNs);
+    steady.MoveTo(c.nowNs);
+    ASSERT_EQ(steady.Held(), c.held);
+    if (!c.held) continue;
+    EXPECT_EQ(steady.Value(), c.value);
+    EXPECT_EQ(steady.UntilNs(), c.untilNs);
+    EXPECT_EQ(SteadyAnswer::PortOf(steady.PortAndValue()), 0x201);
+  }
+  // None held: the fast path's port is one that nothing decodes, and its
+  // value is what such a port reads.
+  EXPECT_NE(SteadyAnswer::PortOf(steady.PortAndValue()), 0x201);
+  EXPECT_EQ(ports.Read(SteadyAnswer::PortOf(steady.PortAndValue()), 0),
+            SteadyAnswer::ValueOf(steady.PortAndValue()));
+}
+
 TEST(MachinePorts, EachDevicesPortsLeadToIt) {
   harness::TestPc pc;
   // The PIC's mask and the timer's latch of port 61h read back what was
@@ -85,7 +121,7 @@ TEST(MachinePorts, EachDevicesPortsLeadToIt) {
   // Ports nothing drives float, whatever was written to them: the PIC's
   // command port, the timer's control word, the monochrome CRTC in a colour
   // mode, the game port's neighbours, and no aliases above 3FFh.
-  for (const uint16_t port : {0x20, 0x43, 0x3B4, 0x200, 0x202, 0x601, 0x8201}) {
+  for (const uint16_t port : {0x20, 0x43, 0x3B4, 0x200, 0x202, 0x601, 0x8201, 0xFFFF}) {
     SCOPED_TRACE(port);
     pc::PortOut(port, 0x00);
     EXPECT_EQ(pc::PortIn(port), OpenBus);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timer: tick times without drift, the BIOS tick count and INT 1Ch, the
 // counters as a program reads them, and the speaker behind counter 2 and
 // port 0x61 with the changes the tone log records.
@@ -39,17 +40,21 @@ int userTicks = 0;
 void CountUserTick() { ++userTicks; }
 
 TEST(Timer, TickCountAndInt1CFollowVirtualTime) {
-  for (const uint64_t seconds : {1, 10, 60, 3600}) {
-    SCOPED_TRACE(seconds);
+  // 1193182 / 65536 ticks a second, counted from time 0.
+  struct Case {
+    uint64_t seconds;
+    uint64_t ticks;
+  };
+  const Case cases[] = {{1, 18}, {10, 182}, {60, 1092}, {3600, 65543}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
     TestPc pc;
     userTicks = 0;
     pc::SetVector(Timer::UserTickVector, pc::HandlerAddress(&CountUserTick));
-    pc.RunFor(seconds * NsPerSecond, 100 * NsPerUs);
-    // 1193182 / 65536 ticks a second, counted from time 0.
-    const uint64_t expected = pc.machine.NowNs() * Timer::InputHz / (65536 * NsPerSecond);
-    EXPECT_EQ(pc.TickCount(), expected);
-    EXPECT_EQ(static_cast<uint64_t>(userTicks), expected);
-    EXPECT_EQ(pc.machine.Timer().TicksRaised(), expected);
+    pc.RunFor(c.seconds * NsPerSecond, 100 * NsPerUs);
+    EXPECT_EQ(pc.TickCount(), c.ticks);
+    EXPECT_EQ(static_cast<uint64_t>(userTicks), c.ticks);
+    EXPECT_EQ(pc.machine.Timer().TicksRaised(), c.ticks);
   }
 }
 
@@ -72,13 +77,13 @@ uint16_t LatchAndRead(uint8_t counter) {
   return pc::MakeWord(high, low);
 }
 
-TEST(Timer, CountersCountDownAtTheInputClock) {
+TEST(Timer, CountersCountDownAtTheInputRate) {
   struct Case {
     const char* name;
     uint8_t counter;
     uint8_t control;  // 0 for counter 0, which keeps the BIOS's mode 3
     uint16_t divisor;
-    uint32_t perStep;  // counts per input clock
+    uint32_t perStep;  // counts per input cycle
   };
   const Case cases[] = {
       {"counter 0, mode 3", 0, 0, 0, 2},
@@ -102,9 +107,9 @@ TEST(Timer, CountersCountDownAtTheInputClock) {
     const TimeNs secondAt = pc.machine.NowNs();
     const uint16_t second = LatchAndRead(c.counter);
     // Both within one half period: no reload between them.
-    const double clocks = static_cast<double>(secondAt - firstAt) * 1193182.0 / 1e9;
+    const double cycles = static_cast<double>(secondAt - firstAt) * 1193182.0 / 1e9;
     const double counted = static_cast<double>(static_cast<uint16_t>(first - second));
-    EXPECT_NEAR(counted, clocks * c.perStep, 2.0 * c.perStep);
+    EXPECT_NEAR(counted, cycles * c.perStep, 2.0 * c.perStep);
     if (c.perStep == 2) {
       EXPECT_EQ(first % 2, 0) << "mode 3 counts by two";
     }

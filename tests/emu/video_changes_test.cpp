@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The adapter's change count: it moves when what the screen shows changes,
 // and only then, whoever writes (the video BIOS or a program writing text
 // memory directly).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A machine whose video BIOS a test calls as a program's INT 10h would.
 #pragma once
 

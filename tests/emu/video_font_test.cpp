@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS fonts: the glyphs of the VGA BIOS in Debian's vgabios package, as
 // the tables hold them, as the ROM holds them and as INT 10h draws them in the
 // graphics modes, and the graphics-mode read (INT 10h AH=08h) that matches

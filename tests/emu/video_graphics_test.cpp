@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The video BIOS on graphics screens: pixels with and without XOR and the
 // colours each mode keeps; characters drawn as whole cells or XORed; cells
 // read back by matching the font; teletype and scrolling in pixel bands.

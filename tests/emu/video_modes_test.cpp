@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Video modes per machine: which requests each adapter's BIOS carries out,
 // what a refused request leaves, the geometry and colours of the graphics
 // modes, the cell heights of the text modes, and what a mode set resets.

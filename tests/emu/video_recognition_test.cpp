@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The signs by which programs recognise each machine's display: the
 // equipment word, the EGA information service, the display combination and
 // functionality services of VGA and MCGA, the Hercules driver's service, the

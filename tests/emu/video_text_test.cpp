@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The character services of the video BIOS in text modes: teletype with its
 // control characters, wrapping and scrolling; writing a character a number of
 // times; scrolling a window; the cursor and its shape; reading a cell; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's sticks on the game port: a host stick's axes and buttons, and a
 // slot without one, which the mouse keeps (joystick A), rests in the middle
 // (joystick B with --stick-b centred) or is unplugged; a four-axis stick on A
@@ -58,10 +59,11 @@ TEST(StickDriver, HostSticksMoveThePortAndEmptySlotsAreLeftToTheMouseCentredOrUn
       port.SetButton(stick, 0, false);
       port.SetButton(stick, 1, true);
     }
-    // The program has read those presses, pressed long enough: they may go
-    // up.
+    // The program has read those presses, and the driver found them read a
+    // shortest press ago: they may go up.
     port.Read(0);
     StickDriver driver(std::make_unique<FixedSticks>(c.readings, c.mouse), c.centredB);
+    driver.Update(port, 0);
     driver.Update(port, MinimumPressNs);
     EXPECT_EQ(port.Plugged(emu::Stick::A), c.pluggedA);
     EXPECT_EQ(port.Plugged(emu::Stick::B), c.pluggedB);
@@ -133,8 +135,9 @@ TEST(StickDriver, AFourAxisStickDrivesJoystickBWhileNoneIsMeantForIt) {
 }
 
 // A press let go before the program read the port, or sooner than the
-// shortest press, stays down until both a read has seen it and that time has
-// passed, and goes up at the first release after that.
+// shortest press after the first look that found it read, stays down until
+// both, and goes up at the first release after that: a program that reads
+// the axes before it tests the buttons still sees it.
 TEST(ButtonPresses, HoldAPressUntilTheProgramHasReadItAndAMomentHasPassed) {
   struct Step {
     const char* what;
@@ -148,13 +151,13 @@ TEST(ButtonPresses, HoldAPressUntilTheProgramHasReadItAndAMomentHasPassed) {
       {"pressed", 0, false, true, true},
       {"let go before any read", 1, false, false, true},
       {"let go after the shortest press, still unread", Shortest + 1, false, false, true},
-      {"let go after a read", Shortest + 2, true, false, false},
-      {"pressed again", Shortest + 3, false, true, true},
-      {"seen at once, let go too soon", Shortest + 4, true, false, true},
-      {"let go at the shortest press", 2 * Shortest + 3, false, false, false},
-      {"pressed a third time", 2 * Shortest + 4, false, true, true},
-      {"held through a read and past the shortest", 3 * Shortest + 5, true, true, true},
-      {"let go once seen", 3 * Shortest + 6, false, false, false},
+      {"let go at a read", Shortest + 2, true, false, true},
+      {"let go sooner than the shortest press after it", 2 * Shortest + 1, false, false, true},
+      {"let go the shortest press after it", 2 * Shortest + 2, false, false, false},
+      {"pressed again", 2 * Shortest + 3, false, true, true},
+      {"held through a read", 2 * Shortest + 4, true, true, true},
+      {"let go too soon after it", 3 * Shortest + 3, false, false, true},
+      {"let go after the shortest press", 3 * Shortest + 4, false, false, false},
   };
   emu::Machine machine(*emu::FindMachineModel("vga"));
   emu::GamePort& port = machine.GamePort();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window in a private X server whose keyboard layout changes to French
 // (AZERTY): keys typed through the X server reach the PC as their labels
 // name them.

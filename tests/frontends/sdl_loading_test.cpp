@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL is loaded only when a run needs it: a front end, the host's joysticks.
 // Asking for help or the version, and scripted runs without a front end,
 // never load it; the dynamic loader's own report (LD_DEBUG=libs) tells.

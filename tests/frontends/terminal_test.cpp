@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end in a real terminal: tmux, driven with send-keys
 // and read with capture-pane, as a person at a terminal would use it.
 #include <gtest/gtest.h>
@@ -193,22 +194,28 @@ TEST(TerminalFrontEnd, EveryWayOutGivesTheTerminalBack) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   struct Case {
     const char* name;
-    int signal;        // sent to the program, 0 for none
-    const char* keys;  // typed, "" for none
-    bool ended;        // the program ended by itself: a key leaves its last screen
+    std::vector<int> signals;  // sent to the program one after the other
+    const char* between;       // waited between two of them
+    const char* keys;          // typed, "" for none
+    bool ended;                // the program ended by itself: a key leaves its last screen
     int status;
   };
   const Case cases[] = {
-      {"SIGTERM", SIGTERM, "", false, 128 + SIGTERM},
-      {"SIGHUP", SIGHUP, "", false, 128 + SIGHUP},
-      {"the host keys Ctrl+] q", 0, "C-] q", false, 130},
-      {"F10, stickmon's own way out", 0, "F10", true, 0},
+      {"SIGTERM", {SIGTERM}, "", "", false, 128 + SIGTERM},
+      {"SIGHUP", {SIGHUP}, "", "", false, 128 + SIGHUP},
+      {"SIGQUIT", {SIGQUIT}, "", "", false, 128 + SIGQUIT},
+      {"SIGUSR1", {SIGUSR1}, "", "", false, 128 + SIGUSR1},
+      // The first signal decides; the second changes nothing.
+      {"SIGTERM, then SIGINT at once", {SIGTERM, SIGINT}, "", "", false, 128 + SIGTERM},
+      {"two SIGTERMs 10 ms apart", {SIGTERM, SIGTERM}, "10", "", false, 128 + SIGTERM},
+      {"the host keys Ctrl+] q", {}, "", "C-] q", false, 130},
+      {"F10, stickmon's own way out", {}, "", "F10", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto folder = FreshFolder("terminal_out");
-    TmuxPane pane(folder,
-                  std::string("'") + STICKMON_EXE + "' --display terminal --joystick mouse");
+    TmuxPane pane(folder, std::string("'") + STICKMON_EXE +
+                              "' --display terminal --joystick mouse --dump end.json");
     ASSERT_TRUE(pane.Started());
     // The mouse stands in for joystick A only: B is unplugged from the start,
     // so the first sample already finds it absent.
@@ -221,13 +228,70 @@ TEST(TerminalFrontEnd, EveryWayOutGivesTheTerminalBack) {
       if (countsOfB.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(countsOfB, " 0             0             0  0");
-    if (c.signal != 0) ::kill(pane.ProgramPid(), c.signal);
+    const pid_t program = pane.ProgramPid();
+    for (size_t i = 0; i < c.signals.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(c.between)));
+      ::kill(program, c.signals[i]);
+    }
     if (*c.keys != '\0') pane.Keys(c.keys);
     if (c.ended) {
       ASSERT_TRUE(pane.WaitFor("ended with exit status")) << pane.Screen();
       pane.Keys("x");
     }
     EXPECT_EQ(pane.WaitForStatus(), c.status);
+    ExpectNormalTerminal(pane, folder);
+    EXPECT_EQ(ReadFile(folder / "end.json").rfind("{", 0), 0u) << "the dump written";
+    std::filesystem::remove_all(folder);
+  }
+}
+
+// Signals the caller ignored (env --ignore-signal, as nohup and trap '' do)
+// leave the run going.
+TEST(TerminalFrontEnd, SignalsIgnoredFromTheStartStayIgnored) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  using namespace std::chrono_literals;
+  const auto folder = FreshFolder("terminal_ignored");
+  TmuxPane pane(folder, std::string("env --ignore-signal=HUP,INT,TERM '") + STICKMON_EXE +
+                            "' --display terminal --joystick mouse");
+  ASSERT_TRUE(pane.Started());
+  ASSERT_TRUE(pane.WaitFor("PRESS F10 TO EXIT")) << pane.Screen();
+  const pid_t program = pane.ProgramPid();
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) ::kill(program, signal);
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(pane.Ended()) << pane.Screen();
+  EXPECT_EQ(pane.Flags(), "1 0 1\n") << "still the front end's: alternate screen, mouse reporting";
+  pane.Keys("F10");
+  ASSERT_TRUE(pane.WaitFor("stickmon ended with exit status 0")) << pane.Screen();
+  pane.Keys("x");
+  EXPECT_EQ(pane.WaitForStatus(), 0);
+  ExpectNormalTerminal(pane, folder);
+  std::filesystem::remove_all(folder);
+}
+
+// A terminal that says it cannot show a screen is never taken over.
+TEST(TerminalFrontEnd, IsRefusedWhereTermSaysTheTerminalCannotShowAScreen) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* environment;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"TERM=dumb", "TERM is dumb"},
+      {"TERM=", "TERM is empty"},
+      {"env -u TERM", "TERM is not set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    const auto folder = FreshFolder("terminal_dumb");
+    // Wide enough for the message on one row.
+    TmuxPane pane(folder, std::string(c.environment) + " '" + STICKMON_EXE + "' --display terminal",
+                  240, 30);
+    ASSERT_TRUE(pane.Started());
+    EXPECT_EQ(pane.WaitForStatus(), 64);
+    const std::string line = std::string("stickmon: --display: ") + c.said +
+                             ", so the terminal cannot show the PC's screen (--display window, "
+                             "--display none or --script run without it)";
+    EXPECT_NE(pane.Screen().find(line), std::string::npos) << pane.Screen();
     ExpectNormalTerminal(pane, folder);
     std::filesystem::remove_all(folder);
   }
@@ -377,42 +441,55 @@ TEST(TerminalFrontEnd, EveryPhaseOfTrimscopeIsReadableAtEachTerminalSize) {
   }
 }
 
-// A click of the mouse that the terminal reports in one write, the press
-// and the release together, ends one phase of trimscope each time: the
-// sweep, the centering aid and the closing screen.  Each click comes well
-// after the phase's pause, in which the program reads the sticks but not
-// the buttons (a press then is seen and let go, as on a PC).
-TEST(TerminalFrontEnd, EachOneWriteClickEndsOnePhaseOfTrimscope) {
+// One press ends one phase of trimscope each time: the sweep, the centering
+// aid and the closing screen, which waits for its own.  A click of the
+// mouse that the terminal reports in one write (the press and the release
+// together), or Ctrl+] 1, from the keyboard alone.  A press in a phase's
+// pause, in which the program reads the sticks but not the buttons, stays
+// down until read; one after it is read at once and goes up long before the
+// next phase's pause ends.
+TEST(TerminalFrontEnd, EachPressEndsOnePhaseOfTrimscope) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   using namespace std::chrono_literals;
-  // Left button down and up at column 40, row 12, in SGR mouse reports.
-  const std::string click = "-H 1b 5b 3c 30 3b 34 30 3b 31 32 4d 1b 5b 3c 30 3b 34 30 3b 31 32 6d";
-  {
-    const auto folder = FreshFolder("terminal_click");
-    TmuxPane pane(folder,
-                  std::string("'") + TRIMSCOPE_EXE + "' --display terminal --joystick mouse");
+  struct Case {
+    const char* name;
+    std::string press;
+    // How long after each phase's text the press comes; the phases' pauses
+    // are 1 s, 0.5 s and 0.5 s.
+    std::chrono::milliseconds sweep, aid, closing;
+  };
+  const Case cases[] = {
+      // Left button down and up at column 40, row 12, in SGR mouse reports.
+      {"a one-write click", "-H 1b 5b 3c 30 3b 34 30 3b 31 32 4d 1b 5b 3c 30 3b 34 30 3b 31 32 6d",
+       2000ms, 2000ms, 2000ms},
+      {"Ctrl+] 1, the first in the sweep's pause", "C-] 1 Escape", 0ms, 800ms, 1500ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = FreshFolder("terminal_one_press");
+    TmuxPane pane(
+        folder, std::string("'") + TRIMSCOPE_EXE + "' --display terminal --joystick mouse", 80, 24);
     ASSERT_TRUE(pane.Started());
     ASSERT_TRUE(pane.WaitFor("Hit any key to begin.")) << pane.Screen();
     pane.Keys("Space");
     ASSERT_TRUE(pane.WaitFor("(You need both buttons working to continue.)")) << pane.Screen();
     pane.Keys("g");
     ASSERT_TRUE(pane.WaitFor("Press any joystick button when done.")) << pane.Screen();
-    // Each phase's button test starts after its pause (1 s, 0.5 s, 0.5 s).
-    std::this_thread::sleep_for(2000ms);
-    pane.Keys(click);
+    std::this_thread::sleep_for(c.sweep);
+    pane.Keys(c.press);
     ASSERT_TRUE(pane.WaitFor("Now rotate your calibration")) << pane.Screen();
-    std::this_thread::sleep_for(2000ms);
+    std::this_thread::sleep_for(c.aid);
     EXPECT_NE(pane.Screen().find("Now rotate your calibration"), std::string::npos)
-        << "one click ended more than the sweep\n"
+        << "one press ended more than the sweep\n"
         << pane.Screen();
-    pane.Keys(click);
+    pane.Keys(c.press);
     ASSERT_TRUE(pane.WaitFor("Press any joystick button to leave Trimscope.")) << pane.Screen();
-    std::this_thread::sleep_for(2000ms);
+    std::this_thread::sleep_for(c.closing);
     EXPECT_FALSE(pane.Ended());
     EXPECT_EQ(pane.Screen().find("ended with exit status"), std::string::npos)
-        << "one click ended more than the centering aid\n"
+        << "one press ended more than the centering aid\n"
         << pane.Screen();
-    pane.Keys(click);
+    pane.Keys(c.press);
     ASSERT_TRUE(pane.WaitFor("trimscope ended with exit status 0")) << pane.Screen();
     pane.Keys("x");
     EXPECT_EQ(pane.WaitForStatus(), 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window in a private X server, as a person meets it: its title names
 // the host's keys, and the program's last screen stays, with its exit
 // status in the title, until a key or the window's end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window front end in a private X server, run in-process so that the
 // test can type into the window, move an SDL virtual joystick and read the
 // window's pixels back at chosen moments of virtual time.
@@ -13,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -74,9 +76,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // Runs a program in a window, paced, with steps at virtual milliseconds.
+  // atEnd: what the test does once the program has ended, before the
+  // window closes.
   emu::ProgramEnd RunInWindow(const char* programName, host::ProgramEntry entry,
                               std::vector<std::pair<int, Step>> steps, int limitMs = 10000,
-                              bool mute = false) {
+                              bool mute = false, const Step& atEnd = {}) {
     emu::Machine machine(*emu::FindMachineModel("vga"));
     EXPECT_TRUE(host::PrepareStartScreen(machine, 3, 0x07, programName));
     std::string error;
@@ -93,6 +97,7 @@ class WindowTest : public ::testing::Test {
                          [&machine, &window, step = std::move(step)] { step(machine, *window); });
     }
     const emu::ProgramEnd outcome = host::RunEntry(machine, entry, limitMs * emu::NsPerMs);
+    if (atEnd) atEnd(machine, *window);
     window->Finish(machine);
     EXPECT_EQ(warning, "");
     return outcome;
@@ -152,7 +157,9 @@ Comparison Compare(const Picture& window, const Picture& native) {
     result.mismatches = -1;
     return result;
   }
-  result.picture = host::DisplayRect(native.width, window.width, window.height);
+  result.picture = host::LayoutWindow(native.width, native.height, window.width, window.height,
+                                      host::HostLineHeight)
+                       .picture;
   const host::Rect& p = result.picture;
   for (int y = 0; y < native.height; ++y) {
     const int wy = p.y + (2 * y + 1) * p.h / (2 * native.height);
@@ -169,10 +176,12 @@ Comparison Compare(const Picture& window, const Picture& native) {
   return result;
 }
 
-void ExpectWholeFactorAt4By3(const host::Rect& picture, int nativeWidth) {
+// A whole number of window pixels for each of the screen's across, and
+// another down.
+void ExpectWholeFactors(const host::Rect& picture, int nativeWidth, int nativeHeight) {
   EXPECT_GT(picture.w, 0);
   EXPECT_EQ(picture.w % nativeWidth, 0) << picture.w;
-  EXPECT_EQ(picture.w * 3, picture.h * 4) << picture.w << "x" << picture.h;
+  EXPECT_EQ(picture.h % nativeHeight, 0) << picture.h;
 }
 
 // A text-mode program: a line, a key, another line, a key.
@@ -205,25 +214,26 @@ constexpr int KeyMs = 1500;
 constexpr int ButtonsCursorOffMs = 133 * 17 + 60;
 constexpr int EscMs = 2500;
 
+// What the window shows, against the screenshot's picture at the same moment.
+struct Look {
+  host::Frame window;
+  host::IndexedImage screenshot;
+};
+Step LookInto(Look& into) {
+  return [&into](emu::Machine& machine, host::FrontEnd&) {
+    EXPECT_TRUE(ReadWindowPixels(into.window)) << SDL_GetError();
+    into.screenshot = host::RenderScreen(machine.Video());
+  };
+}
+
 TEST_F(WindowTest, ShowsTextScreensAsTheirScreenshotsWithTheCursorInItsPhase) {
-  // What the window shows, against the screenshot's picture at the same moment.
-  struct Look {
-    host::Frame window;
-    host::IndexedImage screenshot;
-  };
   std::array<Look, 3> looks;
-  auto look = [](Look& into) {
-    return [&into](emu::Machine& machine, host::FrontEnd&) {
-      EXPECT_TRUE(ReadWindowPixels(into.window)) << SDL_GetError();
-      into.screenshot = host::RenderScreen(machine.Video());
-    };
-  };
   const emu::ProgramEnd outcome =
       RunInWindow("typist", TextProgramMain,
-                  {{IntroCursorOffMs, look(looks[0])},
-                   {IntroCursorOnMs, look(looks[1])},
+                  {{IntroCursorOffMs, LookInto(looks[0])},
+                   {IntroCursorOnMs, LookInto(looks[1])},
                    {KeyMs, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_SPACE); }},
-                   {ButtonsCursorOffMs, look(looks[2])},
+                   {ButtonsCursorOffMs, LookInto(looks[2])},
                    {EscMs, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_ESCAPE); }}});
   ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
 
@@ -232,7 +242,7 @@ TEST_F(WindowTest, ShowsTextScreensAsTheirScreenshotsWithTheCursorInItsPhase) {
   std::array<Comparison, 3> comparisons;
   for (size_t i = 0; i < looks.size(); ++i) {
     comparisons[i] = Compare(FromFrame(looks[i].window), FromImage(looks[i].screenshot));
-    ExpectWholeFactorAt4By3(comparisons[i].picture, introShot.width);
+    ExpectWholeFactors(comparisons[i].picture, introShot.width, introShot.height);
   }
   const Comparison& intro = comparisons[0];
   const Comparison& cursorOn = comparisons[1];
@@ -246,6 +256,142 @@ TEST_F(WindowTest, ShowsTextScreensAsTheirScreenshotsWithTheCursorInItsPhase) {
   EXPECT_GT(cursorOn.mismatches, 0);
   EXPECT_EQ(cursorOn.left / cellWidth, cursorOn.right / cellWidth);
   EXPECT_EQ(cursorOn.top / cellHeight, cursorOn.bottom / cellHeight);
+}
+
+// Ctrl+] as a window reports it.
+void PushHostPrefix() {
+  PushKeyEvent(SDL_SCANCODE_LCTRL, true);
+  PushKey(SDL_SCANCODE_RIGHTBRACKET);
+  PushKeyEvent(SDL_SCANCODE_LCTRL, false);
+}
+
+// The window's line strip: its pixels against the host's line drawn, where
+// it is shown at one window pixel a font pixel.
+struct LineLook {
+  bool inked = false;   // the strip shows text
+  int mismatches = -1;  // against the line drawn; -1: shown scaled down
+  std::vector<uint32_t> strip;
+};
+LineLook LookAtLine(const Picture& window, const host::WindowLayout& layout,
+                    const std::string& text) {
+  LineLook look;
+  host::Frame drawn;
+  host::DrawHostLine(text, drawn);
+  const host::Rect at = host::HostLineRect(layout, drawn.width, 1);
+  for (int y = layout.line.y; y < layout.line.y + layout.line.h; ++y) {
+    for (int x = 0; x < window.width; ++x) {
+      look.strip.push_back(window.At(x, y));
+      look.inked = look.inked || window.At(x, y) == (host::HostLineInk & 0xFFFFFF);
+    }
+  }
+  if (at.w != drawn.width) return look;
+  look.mismatches = 0;
+  for (int y = 0; y < drawn.height; ++y) {
+    for (int x = 0; x < drawn.width; ++x) {
+      const uint32_t expected = drawn.pixels[static_cast<size_t>(y) * drawn.width + x] & 0xFFFFFF;
+      if (window.At(at.x + x, at.y + y) != expected) ++look.mismatches;
+    }
+  }
+  return look;
+}
+
+// The host's own line stands under the picture, never over it: the window
+// is the picture's whole-factor size and the line's height.  While the
+// program runs it names the host keys; on the last screen, the exit status
+// and how to leave.
+TEST_F(WindowTest, TheHostsLineStandsUnderThePictureAndTheLastScreenSaysHowToLeave) {
+  std::array<Look, 3> looks;
+  const emu::ProgramEnd outcome =
+      RunInWindow("stickmon", stickmon::StickmonMain,
+                  {{300, LookInto(looks[0])},
+                   {350, [](emu::Machine&, host::FrontEnd&) { PushHostPrefix(); }},
+                   {500, LookInto(looks[1])},
+                   {550,
+                    [](emu::Machine&, host::FrontEnd&) {
+                      PushKey(SDL_SCANCODE_ESCAPE);
+                      PushKey(SDL_SCANCODE_F10);
+                    }}},
+                  10000, false, [&looks](emu::Machine& machine, host::FrontEnd& window) {
+                    // The last screen is a text mode of more pixels: the window grows
+                    // to it and draws it anew before the key that leaves it.
+                    std::thread key([] {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                      PushKey(SDL_SCANCODE_A);
+                    });
+                    window.KeepLastScreen(machine, 0);
+                    key.join();
+                    LookInto(looks[2])(machine, window);
+                  });
+  ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
+  const char* lines[] = {"Ctrl+]: arrows stick A, 1 2 buttons, m mute, q quit, F11 full screen",
+                         "HOST KEYS: arrows stick A (Shift finer), c centre, 1 2 buttons, m "
+                         "mute, q quit, F11 full screen",
+                         "stickmon ended with exit status 0: press a key to leave"};
+  std::vector<LineLook> lineLooks;
+  for (size_t i = 0; i < looks.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const Picture window = FromFrame(looks[i].window);
+    const Picture native = FromImage(looks[i].screenshot);
+    ASSERT_GT(window.width, 0);
+    const Comparison picture = Compare(window, native);
+    // The screenshot has no cursor: the last screen's differs in its cell.
+    if (picture.mismatches > 0) {
+      EXPECT_EQ(i, 2u);
+      EXPECT_EQ(picture.left / 9, picture.right / 9);
+      EXPECT_EQ(picture.top / 16, picture.bottom / 16);
+    }
+    ExpectWholeFactors(picture.picture, native.width, native.height);
+    EXPECT_EQ(window.height, picture.picture.h + host::HostLineHeight);
+    const host::WindowLayout layout = host::LayoutWindow(native.width, native.height, window.width,
+                                                         window.height, host::HostLineHeight);
+    lineLooks.push_back(LookAtLine(window, layout, lines[i]));
+    EXPECT_TRUE(lineLooks.back().inked);
+    // The shorter lines fit the window at one pixel a font pixel.
+    if (std::string(lines[i]).size() * 8 <= static_cast<size_t>(window.width)) {
+      EXPECT_EQ(lineLooks.back().mismatches, 0);
+    }
+  }
+  EXPECT_NE(lineLooks[0].strip, lineLooks[1].strip);
+}
+
+// Ctrl+] F11 fills the screen with the window, the picture at whole
+// factors in it and the line under it, and Ctrl+] F11 again gives the
+// window its size back.
+TEST_F(WindowTest, CtrlBracketF11FillsTheScreenAndGivesTheWindowBack) {
+  auto fullScreenKey = [](emu::Machine&, host::FrontEnd&) {
+    PushHostPrefix();
+    PushKey(SDL_SCANCODE_F11);
+    PushKey(SDL_SCANCODE_ESCAPE);
+  };
+  host::Frame before, filled, after;
+  host::IndexedImage image;
+  SDL_DisplayMode display{};
+  const emu::ProgramEnd outcome = RunInWindow(
+      "stickmon", stickmon::StickmonMain,
+      {{300, [&](emu::Machine&, host::FrontEnd&) { EXPECT_TRUE(ReadWindowPixels(before)); }},
+       {350, fullScreenKey},
+       {1000,
+        [&](emu::Machine& machine, host::FrontEnd&) {
+          EXPECT_TRUE(ReadWindowPixels(filled));
+          image = host::RenderScreen(machine.Video());
+          EXPECT_EQ(SDL_GetDesktopDisplayMode(0, &display), 0) << SDL_GetError();
+        }},
+       {1050, fullScreenKey},
+       {1700, [&](emu::Machine&, host::FrontEnd&) { EXPECT_TRUE(ReadWindowPixels(after)); }},
+       {1750, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }}});
+  ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
+  EXPECT_EQ(filled.width, display.w);
+  EXPECT_EQ(filled.height, display.h);
+  const Comparison comparison = Compare(FromFrame(filled), FromImage(image));
+  EXPECT_EQ(comparison.mismatches, 0);
+  ExpectWholeFactors(comparison.picture, 640, 200);
+  // Larger than the window's picture, and as large as the screen allows.
+  const Comparison windowed = Compare(FromFrame(before), FromImage(image));
+  EXPECT_GT(comparison.picture.w * comparison.picture.h, windowed.picture.w * windowed.picture.h);
+  EXPECT_EQ(comparison.picture,
+            host::LayoutWindow(640, 200, display.w, display.h, host::HostLineHeight).picture);
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
 }
 
 // A program that keeps what it reads, up to an Esc.
@@ -392,7 +538,7 @@ TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut
   host::Frame pixels;
   host::IndexedImage image;
   const emu::ProgramEnd outcome = RunInWindow(
-      "stickmon", StickmonMain,
+      "stickmon", stickmon::StickmonMain,
       {{300, [&](emu::Machine& machine, host::FrontEnd&) { idle = StickARow(machine); }},
        {400, [&](emu::Machine&, host::FrontEnd&) { setStick(-32768, 32767, false, false); }},
        {800,
@@ -444,68 +590,117 @@ TEST_F(WindowTest, AVirtualJoystickDrivesStickmonAndComesBackAfterBeingPulledOut
   EXPECT_NEAR(static_cast<double>(centreNs), static_cast<double>(OneShotNs(0)), 1.0);
   EXPECT_EQ(back[0], idle[0]);
 
-  // The 640x200 screen fills a 4:3 picture, not a squashed one.
+  // The 640x200 screen at whole factors, taller than square pixels make
+  // it: nearer a 4:3 monitor's shape.
   const Comparison comparison = Compare(FromFrame(pixels), FromImage(image));
-  ExpectWholeFactorAt4By3(comparison.picture, 640);
+  ExpectWholeFactors(comparison.picture, 640, 200);
+  EXPECT_GE(comparison.picture.h / 200, 2 * (comparison.picture.w / 640));
   EXPECT_EQ(comparison.mismatches, 0);
 }
 
-// One host stick with four axes and four buttons, as a stick with a
-// throttle and a rudder or a gamepad: its first pair drives joystick A, its
-// second joystick B.
-TEST_F(WindowTest, AFourAxisVirtualJoystickDrivesBothSticksInStickmon) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 4, 0);
-  ASSERT_GE(device, 0) << SDL_GetError();
-  SDL_Joystick* stick = SDL_JoystickOpen(device);
-  ASSERT_NE(stick, nullptr) << SDL_GetError();
-  auto set = [stick](std::array<int, 4> axes, std::array<bool, 4> buttons) {
-    for (int i = 0; i < 4; ++i) {
-      SDL_JoystickSetVirtualAxis(stick, i, static_cast<Sint16>(axes[i]));
-      SDL_JoystickSetVirtualButton(stick, i, buttons[i] ? SDL_PRESSED : SDL_RELEASED);
-    }
+// One host stick drives both joysticks: a stick with a throttle and a
+// rudder by its raw axes and buttons, the first pair A, the third and
+// fourth axes and buttons B; a game controller by SDL's mapping, its left
+// stick and A, B for joystick A, its right stick and X, Y for B, wherever
+// the pad numbers them (here, as many do, its left trigger is axis 2).
+TEST_F(WindowTest, OneHostStickDrivesBothSticksInStickmon) {
+  struct Case {
+    const char* name;
+    SDL_JoystickType type;
+    int axes, buttons;
+    const char* mapping;  // SDL's game-controller mapping, after the GUID
+    // The raw axes and buttons of joystick A's and B's X and Y, and 1 and 2.
+    std::array<int, 4> axisOf, buttonOf;
   };
-  set({0, 0, 0, 0}, {false, false, false, false});
-  std::vector<int> idleA, idleB, movedA, movedB;
-  std::array<int64_t, 4> movedNs{};
-  const emu::ProgramEnd outcome =
-      RunInWindow("stickmon", StickmonMain,
-                  {{300,
-                    [&](emu::Machine& machine, host::FrontEnd&) {
-                      idleA = StickRow(machine, StickARowNumber);
-                      idleB = StickRow(machine, StickBRowNumber);
-                      set({0, 0, -32768, 32767}, {false, false, true, false});
-                    }},
-                   {700,
-                    [&](emu::Machine& machine, host::FrontEnd&) {
-                      movedA = StickRow(machine, StickARowNumber);
-                      movedB = StickRow(machine, StickBRowNumber);
-                      for (int line = 0; line < 4; ++line)
-                        movedNs[line] = machine.GamePort().RunningDurationNs(line);
-                    }},
-                   {800, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }}});
-  SDL_JoystickClose(stick);
-  SDL_JoystickDetachVirtual(device);
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  const Case cases[] = {
+      {"a four-axis stick",
+       SDL_JOYSTICK_TYPE_FLIGHT_STICK,
+       4,
+       4,
+       nullptr,
+       {0, 1, 2, 3},
+       {0, 1, 2, 3}},
+      {"a game controller",
+       SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+       6,
+       6,
+       "Test Pad,a:b0,b:b1,back:b2,x:b3,y:b4,start:b5,leftx:a0,lefty:a1,lefttrigger:a2,"
+       "rightx:a3,righty:a4,righttrigger:a5",
+       {0, 1, 3, 4},
+       {0, 1, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(c.type, c.axes, c.buttons, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    if (c.mapping != nullptr) {
+      // Mappings name a device without the checksum of its name.
+      SDL_JoystickGUID id = SDL_JoystickGetDeviceGUID(device);
+      id.data[2] = id.data[3] = 0;
+      char guid[33];
+      SDL_JoystickGetGUIDString(id, guid, sizeof guid);
+      ASSERT_GE(SDL_GameControllerAddMapping((std::string(guid) + "," + c.mapping).c_str()), 0)
+          << SDL_GetError();
+    }
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    // Every raw axis and button, then joystick A's and B's as the case has them.
+    auto set = [&c, stick](std::array<int, 4> axes, std::array<bool, 4> buttons, int others) {
+      for (int raw = 0; raw < c.axes; ++raw)
+        SDL_JoystickSetVirtualAxis(stick, raw, static_cast<Sint16>(others));
+      for (int raw = 0; raw < c.buttons; ++raw)
+        SDL_JoystickSetVirtualButton(stick, raw, SDL_RELEASED);
+      for (int i = 0; i < 4; ++i) {
+        SDL_JoystickSetVirtualAxis(stick, c.axisOf[i], static_cast<Sint16>(axes[i]));
+        SDL_JoystickSetVirtualButton(stick, c.buttonOf[i], buttons[i] ? SDL_PRESSED : SDL_RELEASED);
+      }
+    };
+    set({0, 0, 0, 0}, {false, false, false, false}, 0);
+    std::vector<int> idleA, idleB, movedA, movedB;
+    std::array<int64_t, 4> movedNs{};
+    const emu::ProgramEnd outcome =
+        RunInWindow("stickmon", stickmon::StickmonMain,
+                    {{300,
+                      [&](emu::Machine& machine, host::FrontEnd&) {
+                        idleA = StickRow(machine, StickARowNumber);
+                        idleB = StickRow(machine, StickBRowNumber);
+                        // The axes and buttons that drive neither joystick (a trigger,
+                        // Back, Start) held over to the far end.
+                        set({0, 0, -32768, 32767}, {false, false, true, false}, 32767);
+                      }},
+                     {700,
+                      [&](emu::Machine& machine, host::FrontEnd&) {
+                        movedA = StickRow(machine, StickARowNumber);
+                        movedB = StickRow(machine, StickBRowNumber);
+                        for (int line = 0; line < 4; ++line)
+                          movedNs[line] = machine.GamePort().RunningDurationNs(line);
+                      }},
+                     {800, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }}});
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-  ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
-  ASSERT_EQ(idleA.size(), 4u);
-  ASSERT_EQ(idleB.size(), 4u);
-  ASSERT_EQ(movedA.size(), 4u);
-  ASSERT_EQ(movedB.size(), 4u);
-  // Joystick B is there, centred like A (its count a poll more or less: it is
-  // timed in the same loop), and moves with the second pair alone.
-  EXPECT_NEAR(idleB[0], idleA[0], 1);
-  EXPECT_NEAR(idleB[1], idleA[1], 1);
-  EXPECT_NEAR(movedA[0], idleA[0], 1);
-  EXPECT_NEAR(movedA[1], idleA[1], 1);
-  EXPECT_EQ(movedA[2], idleA[2]);
-  EXPECT_LT(movedB[0], idleB[0]);
-  EXPECT_GT(movedB[1], idleB[1]);
-  EXPECT_NE(movedB[2], idleB[2]);
-  EXPECT_EQ(movedB[3], idleB[3]);
-  EXPECT_NEAR(static_cast<double>(movedNs[2]), static_cast<double>(OneShotNs(-32768)), 1.0);
-  EXPECT_NEAR(static_cast<double>(movedNs[3]), static_cast<double>(OneShotNs(32767)), 1.0);
+    ASSERT_EQ(outcome.exitCode, std::optional<uint8_t>(0));
+    ASSERT_EQ(idleA.size(), 4u);
+    ASSERT_EQ(idleB.size(), 4u);
+    ASSERT_EQ(movedA.size(), 4u);
+    ASSERT_EQ(movedB.size(), 4u);
+    // Joystick B is there, centred like A (its count a poll more or less: it
+    // is timed in the same loop), and moves with the second pair alone.
+    EXPECT_NEAR(idleB[0], idleA[0], 1);
+    EXPECT_NEAR(idleB[1], idleA[1], 1);
+    EXPECT_NEAR(movedA[0], idleA[0], 1);
+    EXPECT_NEAR(movedA[1], idleA[1], 1);
+    EXPECT_EQ(movedA[2], idleA[2]);
+    EXPECT_EQ(movedA[3], idleA[3]);
+    EXPECT_LT(movedB[0], idleB[0]);
+    EXPECT_GT(movedB[1], idleB[1]);
+    EXPECT_NE(movedB[2], idleB[2]);
+    EXPECT_EQ(movedB[3], idleB[3]);
+    EXPECT_NEAR(static_cast<double>(movedNs[2]), static_cast<double>(OneShotNs(-32768)), 1.0);
+    EXPECT_NEAR(static_cast<double>(movedNs[3]), static_cast<double>(OneShotNs(32767)), 1.0);
+  }
 }
 
 // A click of a joystick button, pressed and let go between two polls of the
@@ -540,7 +735,7 @@ TEST_F(WindowTest, AClickOfAVirtualJoystickShowsInStickmon) {
                    }});
   steps.push_back(
       {ClickMs + LookMs + 100, [](emu::Machine&, host::FrontEnd&) { PushKey(SDL_SCANCODE_F10); }});
-  const emu::ProgramEnd outcome = RunInWindow("stickmon", StickmonMain, steps);
+  const emu::ProgramEnd outcome = RunInWindow("stickmon", stickmon::StickmonMain, steps);
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(device);
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "xvfb.h"
 
 #include <fcntl.h>
@@ -10,26 +11,11 @@
 
 namespace harness {
 
-namespace {
-
-struct Server {
-  pid_t pid = -1;
-  std::string display;
-  std::string why;
-  bool failed = false;
-  ~Server() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-  }
-};
-
-Server Start() {
-  Server server;
+XServer::XServer() {
   int fds[2];
   if (::pipe(fds) != 0) {
-    server.why = "no pipe";
-    return server;
+    why_ = "no pipe";
+    return;
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -50,8 +36,8 @@ Server Start() {
   ::close(fds[1]);
   if (pid < 0) {
     ::close(fds[0]);
-    server.why = "cannot fork";
-    return server;
+    why_ = "cannot fork";
+    return;
   }
   // Xvfb writes its display number once it accepts clients.
   std::string number;
@@ -61,23 +47,29 @@ Server Start() {
   if (number.empty()) {
     int status = 0;
     ::waitpid(pid, &status, 0);
-    server.failed = !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
-    server.why = server.failed ? "Xvfb did not start" : "Xvfb is not installed";
-    return server;
+    failed_ = !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    why_ = failed_ ? "Xvfb did not start" : "Xvfb is not installed";
+    return;
   }
-  server.pid = pid;
-  server.display = ":" + number;
-  return server;
+  pid_ = pid;
+  display_ = ":" + number;
 }
 
-}  // namespace
+XServer::~XServer() { Kill(SIGTERM); }
+
+void XServer::Kill(int signal) {
+  if (pid_ <= 0) return;
+  ::kill(pid_, signal);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
 
 std::string PrivateDisplay(std::string& why, bool& failed) {
-  static Server server = Start();
-  why = server.why;
-  failed = server.failed;
-  if (!server.display.empty()) ::setenv("DISPLAY", server.display.c_str(), 1);
-  return server.display;
+  static const XServer server;
+  why = server.Why();
+  failed = server.Failed();
+  if (!server.Display().empty()) ::setenv("DISPLAY", server.Display().c_str(), 1);
+  return server.Display();
 }
 
 bool Installed(const char* program) {

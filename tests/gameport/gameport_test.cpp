@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game-port reader against the emulated adapter: counts, time-outs,
 // the wait for idle, the order of the stores and the interrupt flag.
 #include "gameport/gameport.h"
@@ -10,6 +11,8 @@
 #include "tests/support/program_pc.h"
 
 namespace {
+
+using namespace ::trimscope;
 
 constexpr emu::TimeNs PollNs = emu::PortReadCostNs;
 

@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/outputs/atomic_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -243,6 +247,164 @@ TEST_F(AtomicFile, ParallelWritersLeaveOneWholeFile) {
   ASSERT_EQ(text.size(), 100000u);
   EXPECT_EQ(text.find_first_not_of(text[0]), std::string::npos) << "one writer's whole bytes";
   EXPECT_EQ(Entries(), std::set<std::string>{"out.json"});
+}
+
+TEST_F(AtomicFile, NamedDescriptorsAreWrittenAsTheyAreOpen) {
+  const fs::path log = folder_ / "log";
+  Put(log, "earlier\n");
+  const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(appending, 0);
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  const std::string viaLink = (folder_ / "to-descriptor").string();
+  fs::create_symlink("/dev/fd/" + std::to_string(appending), viaLink);
+  std::string error;
+  for (const std::string& path : {"/dev/fd/" + std::to_string(appending),
+                                  "/proc/self/fd/" + std::to_string(appending), viaLink}) {
+    EXPECT_TRUE(WriteFileAtomically(path, "more\n", error)) << path << ": " << error;
+  }
+  EXPECT_TRUE(WriteFileAtomically("/dev/fd/" + std::to_string(pipe[1]), "piped", error)) << error;
+  EXPECT_GE(::fcntl(pipe[1], F_GETFD), 0) << "the caller's descriptor stays open";
+  ::close(pipe[1]);
+  char received[16] = {};
+  EXPECT_EQ(::read(pipe[0], received, sizeof received), 5);
+  EXPECT_EQ(std::string(received), "piped");
+  ::close(pipe[0]);
+  ::close(appending);
+  EXPECT_EQ(Read(log), "earlier\nmore\nmore\nmore\n") << "appended, never replaced";
+  EXPECT_EQ(Entries(), (std::set<std::string>{"log", "to-descriptor"}));
+}
+
+// Runs command in the shell; whether it succeeded.
+bool Shell(const std::string& command) {
+  return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+
+TEST_F(AtomicFile, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+  const fs::path path = folder_ / "out.json";
+  Put(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  if (::setxattr(path.c_str(), "user.origin", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "no user attributes on this file system";
+  }
+  // A group that may only read under a mask that would let it write.
+  ASSERT_TRUE(Shell("setfacl -m u:nobody:rw,g::r,m::rw '" + path.string() + "'"))
+      << "setfacl (the acl package) is needed";
+  const auto acl = [&] {
+    std::string text;
+    std::FILE* pipe = ::popen(("getfacl -cp '" + path.string() + "'").c_str(), "r");
+    char buffer[256];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    if (pipe != nullptr) ::pclose(pipe);
+    return text;
+  };
+  const std::string before = acl();
+  ASSERT_NE(before.find("group::r--"), std::string::npos) << before;
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(path.string(), "new", error)) << error;
+  EXPECT_EQ(Read(path), "new");
+  EXPECT_EQ(acl(), before);
+  char value[16] = {};
+  EXPECT_EQ(::getxattr(path.c_str(), "user.origin", value, sizeof value), 4);
+  EXPECT_EQ(std::string(value), "kept");
+  EXPECT_EQ(Entries(), std::set<std::string>{"out.json"});
+}
+
+TEST_F(AtomicFile, AFileThatCannotBeReplacedIsRefusedBeforeAnythingIsWritten) {
+  // Open to all and sticky, as the system's temporary folder is.
+  ASSERT_EQ(::chmod(folder_.c_str(), 01777), 0);
+  const fs::path others = folder_ / "others.json";
+  Put(others, "another user's");
+  ASSERT_EQ(::chmod(others.c_str(), 0666), 0);
+  // A file the user may write but whose attribute the user may not read.
+  const fs::path secret = folder_ / "secret.json";
+  Put(secret, "attributed");
+  bool attributes = ::setxattr(secret.c_str(), "user.origin", "x", 1, 0) == 0;
+  ASSERT_EQ(::chown(secret.c_str(), NobodyId, NobodyId), 0);
+  ASSERT_EQ(::chmod(secret.c_str(), 0222), 0);
+  struct Case {
+    fs::path path;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {others, "it belongs to another user in a sticky folder, so it cannot be replaced"}};
+  if (attributes) {
+    cases.push_back(
+        {secret,
+         "its extended attribute 'user.origin' cannot be read to be kept: Permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string expected = "cannot write '" + c.path.string() + "': " + c.reason;
+    const int status = AsAUser([&] {
+      OutputTarget target;
+      std::string error;
+      if (CheckOutput(c.path.string(), target, error) || error != expected) return 1;
+      if (WriteFileAtomically(c.path.string(), "overwritten", error)) return 2;
+      return error == expected ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0) << "1: not refused by the check, 2: written, 3: another message";
+  }
+  EXPECT_EQ(Read(others), "another user's");
+  ASSERT_EQ(::chmod(secret.c_str(), 0644), 0);
+  EXPECT_EQ(Read(secret), "attributed");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"others.json", "secret.json"}));
+}
+
+TEST_F(AtomicFile, AnAppendOnlyFileIsRefusedBeforeAnythingIsWritten) {
+  const fs::path path = folder_ / "log.txt";
+  Put(path, "kept");
+  if (!Shell("chattr +a '" + path.string() + "'")) {
+    GTEST_SKIP() << "chattr +a needs a file system that has it, and the right to set it";
+  }
+  OutputTarget target;
+  std::string error;
+  EXPECT_FALSE(CheckOutput(path.string(), target, error));
+  const std::string expected = "cannot write '" + path.string() +
+                               "': it is append-only (chattr +a), so it cannot be replaced";
+  EXPECT_EQ(error, expected);
+  EXPECT_FALSE(WriteFileAtomically(path.string(), "new", error));
+  EXPECT_EQ(error, expected);
+  ASSERT_TRUE(Shell("chattr -a '" + path.string() + "'"));
+  EXPECT_EQ(Read(path), "kept");
+  EXPECT_EQ(Entries(), std::set<std::string>{"log.txt"});
+}
+
+// Killed while it writes, by a signal nothing can catch, a process leaves
+// the old file as it was and nothing beside it.
+TEST_F(AtomicFile, AWriterKilledMidwayLeavesNothingBehind) {
+  const int probe = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "no unnamed files on this file system";
+  ::close(probe);
+  const fs::path path = folder_ / "out.json";
+  Put(path, "old");
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing);
+    if (!existing) fs::remove(path);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      OutputFile file;
+      std::string error;
+      if (!file.Open(path.string(), error) || !file.Write(std::string(250000, 'x'), error)) {
+        ::_exit(1);
+      }
+      [[maybe_unused]] const ssize_t said = ::write(ready[1], "w", 1);
+      ::pause();
+      ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(Entries(), existing ? std::set<std::string>{"out.json"} : std::set<std::string>{});
+    if (existing) {
+      EXPECT_EQ(Read(path), "old");
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Inputs that could take the host's memory or time are bounded: a script's
 // size and its lines, the terminal view, the PC keyboard's buffers.  Each
 // test that could allocate without bound runs under a memory limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -89,6 +91,51 @@ TEST(Bounds, AScriptTooLargeOrWithALineTooLongIsBadInput) {
     EXPECT_EQ(run.status, c.status) << run.standardError;
     EXPECT_EQ(run.standardError, c.message.empty() ? "" : c.message + "\n");
   }
+  fs::remove_all(folder);
+}
+
+TEST(Bounds, RunningOutOfMemoryIsAOneLineMessageNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer ends a process at its memory limit by itself";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer ends a process at its memory limit by itself";
+#endif
+#endif
+  const fs::path folder = FreshFolder("out-of-memory");
+  {
+    // Two million lines: far more than 256 MB of the host's to run.
+    std::ofstream script(folder / "keys.txt");
+    for (int line = 0; line < 2000000; ++line) script << "at 0 key a\n";
+  }
+  const ExecutableRun run = RunExecutable(SEAMDEMO_EXE, "--script keys.txt --dump end.json", folder,
+                                          MemoryBoundPrefix(256));
+  EXPECT_EQ(run.status, 71);
+  EXPECT_EQ(run.standardError,
+            "seamdemo: out of memory: the host could not get the memory the run needs\n");
+  EXPECT_FALSE(fs::exists(folder / "end.json"));
+  fs::remove_all(folder);
+}
+
+TEST(Bounds, AWritePastTheFileSizeLimitFailsAndLeavesNothing) {
+  const fs::path folder = FreshFolder("file-size-limit");
+  std::ofstream(folder / "s.txt") << "at 100 key esc\n";
+  std::ofstream(folder / "kept.json") << "kept";
+  // One block of 512 bytes (or 1024): a dump and a screenshot are larger.
+  const ExecutableRun run =
+      RunExecutable(SEAMDEMO_EXE, "--script s.txt --dump new.json --screenshot kept.json", folder,
+                    "ulimit -f 1; ");
+  EXPECT_EQ(run.status, 74);
+  EXPECT_EQ(run.standardError,
+            "seamdemo: --dump: cannot write 'new.json': File too large\n"
+            "seamdemo: --screenshot: cannot write 'kept.json': File too large\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kept.json", "s.txt"})) << "no temporary left";
+  EXPECT_EQ(ReadFile(folder / "kept.json"), "kept");
   fs::remove_all(folder);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The seam demo executable run as a user runs it: options, a script, exit
 // statuses and dumps.
 #include <gtest/gtest.h>

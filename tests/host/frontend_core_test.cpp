@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front-end core over a platform of the test's own: what the host keys
 // do to the tone, and which of a person's inputs end the wait on the last
 // screen.
@@ -85,6 +86,13 @@ Input HostKey(const char* name) {
     input.KeyUp(*ScanCodeOf(name));
   };
 }
+// A key down and up again, as the host keys' second key.
+Input KeyDownUp(const char* name) {
+  return [name](HostInput& input) {
+    input.KeyDown(*ScanCodeOf(name));
+    input.KeyUp(*ScanCodeOf(name));
+  };
+}
 Input KeyDown(const char* name) {
   return [name](HostInput& input) { input.KeyDown(*ScanCodeOf(name)); };
 }
@@ -146,12 +154,12 @@ TEST(FrontEndCore, OnlyANewKeyEndsTheLastScreen) {
   EXPECT_FALSE(core.frontEnd->QuitRequested()) << "b did not end the wait";
 }
 
-TEST(FrontEndCore, AWaitShowsAFrameHeldBackAndEndsWhenAHostKeysButtonGoesUp) {
+TEST(FrontEndCore, AWaitShowsAFrameHeldBackByTheFramesEnd) {
   using Clock = std::chrono::steady_clock;
   constexpr auto Frame = std::chrono::milliseconds(50);
   emu::Machine machine(*emu::FindMachineModel("vga"));
   const Input nothing = [](HostInput&) {};
-  Core core = MakeCore({nothing, HostKey("1")}, false, Frame);
+  Core core = MakeCore({nothing}, false, Frame);
   core.frontEnd->Sync(machine);
   ASSERT_EQ(core.platform->draws, 1);
 
@@ -162,14 +170,115 @@ TEST(FrontEndCore, AWaitShowsAFrameHeldBackAndEndsWhenAHostKeysButtonGoesUp) {
   // ...but by a wait that runs past the frame's end, with no input.
   EXPECT_FALSE(core.frontEnd->WaitForInput(Clock::now() + 2 * Frame));
   EXPECT_EQ(core.platform->draws, 2);
+}
 
-  // Ctrl+] 1 holds joystick A's button for a moment: its release is input
-  // that falls due by itself, long before the wait's end.
-  core.frontEnd->Sync(machine);
-  ASSERT_TRUE(machine.GamePort().ButtonDown(emu::Stick::A, 0));
-  const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
-  EXPECT_TRUE(core.frontEnd->WaitForInput(until));
-  EXPECT_LT(Clock::now(), until);
+// The mouse standing in for joystick A, with no host stick.
+class MouseOnly final : public HostSticks {
+ public:
+  void Read(HostStickReadings& sticks) override { sticks = {}; }
+  bool MouseDrivesA() const override { return true; }
+};
+
+Core MakeMouseCore(std::vector<Input> inputs) {
+  auto platform = std::make_unique<ScriptedPlatform>(std::move(inputs));
+  Core core{platform.get(), nullptr, nullptr};
+  core.frontEnd = MakeFrontEnd(std::move(platform),
+                               std::make_unique<StickDriver>(std::make_unique<MouseOnly>(), false),
+                               nullptr, CoreSettings{"stickmon", true, false});
+  return core;
+}
+
+// Joystick A's one-shot lengths at fractions of its travel.
+constexpr int64_t At30Percent = 354200;
+constexpr int64_t At45Percent = 519200;
+constexpr int64_t At50Percent = 574200;
+constexpr int64_t At75Percent = 849200;
+constexpr int64_t At80Percent = 904200;
+constexpr int64_t At95Percent = 1069200;
+constexpr int64_t At100Percent = 1124200;
+
+Input Pointer(double x, double y, bool left = false) {
+  return [=](HostInput& input) { input.Pointer(x, y, left, false); };
+}
+
+TEST(FrontEndCore, JoystickAStaysWhereTheArrowsOrTheMouseLastPutIt) {
+  struct Case {
+    const char* name;
+    std::vector<Input> inputs;  // one a Sync
+    int64_t x;
+    bool button1;  // down after the last input
+  };
+  const Input left = HostKey("left");
+  const Input leftAgain = KeyDownUp("left");
+  const Case cases[] = {
+      {"Ctrl+] Left four times, then 1",
+       {left, leftAgain, leftAgain, leftAgain, KeyDownUp("1")},
+       At30Percent,
+       true},
+      {"a click where the pointer stands",
+       {Pointer(0.8, 0.5), left, Pointer(0.8, 0.5, true)},
+       At75Percent,
+       true},
+      {"the pointer moved after the arrows", {left, Pointer(0.8, 0.5)}, At80Percent, false},
+      {"the pointer past the screen, then Left", {Pointer(1.6, 0.5), left}, At95Percent, false},
+      {"the pointer past the screen", {Pointer(1.6, 0.5)}, At100Percent, false},
+      {"Ctrl+] c", {Pointer(0.8, 0.5), HostKey("c")}, At50Percent, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    emu::Machine machine(*emu::FindMachineModel("vga"));
+    Core core = MakeMouseCore(c.inputs);
+    for (size_t i = 0; i < c.inputs.size(); ++i) core.frontEnd->Sync(machine);
+    EXPECT_EQ(machine.GamePort().AxisDurationNs(emu::Stick::A, 0), c.x);
+    EXPECT_EQ(machine.GamePort().AxisDurationNs(emu::Stick::A, 1), At50Percent);
+    EXPECT_EQ(machine.GamePort().ButtonDown(emu::Stick::A, 0), c.button1);
+  }
+}
+
+// A press by Ctrl+] 1 stays down until the program has read the port with
+// it down, and goes up at the first look 50 virtual ms after the look that
+// found it read (a program may read the axes before it tests the buttons);
+// it leaves joystick A where Ctrl+] Left put it.
+TEST(FrontEndCore, AHostKeysPressGoesUpOnceTheProgramHasReadIt) {
+  struct Case {
+    const char* name;
+    int readAtMs;  // -1: never
+    std::vector<int> looksAtMs;
+    std::vector<bool> downAtLooks;
+  };
+  const Case cases[] = {
+      {"never read", -1, {20, 1000, 5000}, {true, true, true}},
+      {"read at once", 0, {20, 60, 69, 72}, {true, true, true, false}},
+      {"read later", 80, {20, 79, 81, 130, 132}, {true, true, true, true, false}},
+  };
+  const Input nothing = [](HostInput&) {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    emu::Machine machine(*emu::FindMachineModel("vga"));
+    std::vector<Input> inputs = {[](HostInput& input) {
+      HostKey("left")(input);
+      KeyDownUp("1")(input);
+    }};
+    inputs.resize(c.looksAtMs.size() + 1, nothing);
+    Core core = MakeMouseCore(inputs);
+    core.frontEnd->Sync(machine);
+    ASSERT_TRUE(machine.GamePort().ButtonDown(emu::Stick::A, 0));
+    const emu::TimeNs startNs = machine.NowNs();
+    bool read = false;
+    auto spendTo = [&](int ms) { machine.Spend(startNs + ms * emu::NsPerMs - machine.NowNs()); };
+    for (size_t look = 0; look < c.looksAtMs.size(); ++look) {
+      SCOPED_TRACE(c.looksAtMs[look]);
+      if (!read && c.readAtMs >= 0 && c.readAtMs <= c.looksAtMs[look]) {
+        spendTo(c.readAtMs);
+        machine.PortIn(emu::GamePortAddress);
+        read = true;
+      }
+      spendTo(c.looksAtMs[look]);
+      core.frontEnd->Sync(machine);
+      EXPECT_EQ(machine.GamePort().ButtonDown(emu::Stick::A, 0), c.downAtLooks[look]);
+      EXPECT_EQ(machine.GamePort().AxisDurationNs(emu::Stick::A, 0), At45Percent);
+    }
+  }
 }
 
 }  // namespace

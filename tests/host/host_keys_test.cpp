@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which keys the host takes after Ctrl+] and which still reach the PC.
 #include "host/frontend/host_keys.h"
 

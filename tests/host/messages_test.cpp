@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Messages open with the program's name, and name what is missing, not an
 // option the user never gave.  A run that nobody could watch is refused
 // before it starts unless it was asked for.
@@ -43,8 +44,12 @@ TEST(Messages, NoFrontEndToBeHadNamesWhatIsMissing) {
 // one.
 TEST(Messages, ARunWithNoFrontEndIsRefusedUnlessAskedFor) {
   const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
-  // A display named where no X server listens.
-  const std::string deadDisplay = "env -u WAYLAND_DISPLAY DISPLAY=:65000 ";
+  // A display named where no X server listens.  SDL's look for it leaves
+  // memory of the system's libraries behind, which a sanitized build must
+  // not count as the host's.
+  const std::string deadDisplay =
+      "env -u WAYLAND_DISPLAY DISPLAY=:65000 LSAN_OPTIONS=print_suppressions=0:suppressions=" +
+      std::string(TEST_DATA_DIR) + "/system_libraries.lsan ";
   const std::string runsWithout =
       "no terminal for the terminal front end (standard output is not one); --display none or "
       "--script runs without a front end\n";

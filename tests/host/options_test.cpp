@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/command_line/options.h"
 
 #include <gtest/gtest.h>
@@ -395,7 +396,7 @@ TEST(Options, HelpOpensWithWhatTheProgramDoesAndListsTheHostKeys) {
   EXPECT_LT(hostKeys, machines);
   const std::string section = help.substr(hostKeys, machines - hostKeys);
   for (const char* row : {"\n  arrows  ", "\n  c  ", "\n  1, 2  ", "\n  m  ", "\n  q  ",
-                          "\n  PgUp, PgDn, f  ", "\n  Esc, Enter  "}) {
+                          "\n  F11  ", "\n  PgUp, PgDn, f  ", "\n  Esc, Enter  "}) {
     EXPECT_NE(section.find(row), std::string::npos) << row << " in\n" << section;
   }
   std::vector<const char*> argv{"stickmon", "--help"};

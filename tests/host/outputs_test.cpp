@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Outputs as a user meets them: checked before the run, never one file
 // twice, never damaging what is at their path.  Devices are tried only on a
 // /dev of the test's own, in a private mount namespace.
@@ -67,6 +68,10 @@ TEST(Outputs, AnOutputThatCannotBeWrittenStopsTheRunBeforeItStarts) {
           {"--dump written.json --script lines.txt", 74,
            "seamdemo: lines.txt:3: screenshot: cannot write 'missing/mid.png': No such file or "
            "directory"},
+          {"--dump /dev/fd/7 7>&-", 74,
+           "seamdemo: --dump: cannot write '/dev/fd/7': descriptor 7 is not open"},
+          {"--tone-log /dev/fd/6 6<plain", 74,
+           "seamdemo: --tone-log: cannot write '/dev/fd/6': descriptor 6 is open for reading only"},
       },
       [](const fs::path& folder) {
         fs::create_directories(folder / "folder");
@@ -101,6 +106,9 @@ TEST(Outputs, TwoOutputsThatAreOneFileAreRefused) {
            "seamdemo: mixed.txt:2: screenshot: 'x' is also written by the dump on line 1 of "
            "mixed.txt; give "
            "each output a file of its own"},
+          {"--script long.txt --dump old.json --tone-log /dev/fd/5 5>>old.json", 64,
+           "seamdemo: --tone-log: '/dev/fd/5' is also written by --dump; give each output a "
+           "file of its own"},
       },
       [](const fs::path& folder) {
         fs::create_symlink("long.txt", folder / "script-link");
@@ -161,6 +169,7 @@ TEST(Outputs, AReplacedOutputKeepsItsModeAndItsLink) {
 TEST(Outputs, DevicesAreWrittenDirectlyAndAFullOneFails) {
   const fs::path folder = FreshFolder("devices");
   Put(folder / "s.txt", "at 100 key esc\n");
+  Put(folder / "during.txt", "# a dump during the run\nat 50 dump /dev/full\nat 100 key esc\n");
   const std::string demo = "'" + Demo + "' ";
   const std::string inside =
       "mount -t tmpfs devices /dev && mknod -m 666 /dev/null c 1 3 && "
@@ -171,6 +180,8 @@ TEST(Outputs, DevicesAreWrittenDirectlyAndAFullOneFails) {
       "echo null $?\n"
       "[ -c /dev/null ] && echo null is a device\n" +
       demo + "--script s.txt --dump /dev/full 2>full.txt; echo full $?\n" + demo +
+      "--display none --timeout 100 --record /dev/full 2>record.txt; echo record $?\n" + demo +
+      "--script during.txt 2>line.txt; echo line $?\n" + demo +
       "--help >/dev/full 2>help.txt; echo help $?\n" + demo +
       "--version >/dev/full 2>version.txt; echo version $?\n";
   Put(folder / "inside.sh", inside);
@@ -181,11 +192,88 @@ TEST(Outputs, DevicesAreWrittenDirectlyAndAFullOneFails) {
                  << run.standardError << ")";
   }
   EXPECT_EQ(ReadFile(folder / "report.txt"),
-            "null 2\nnull is a device\nfull 74\nhelp 74\nversion 74\n");
+            "null 2\nnull is a device\nfull 74\nrecord 74\nline 74\nhelp 74\nversion 74\n");
+  // Each failure during or after the run names what asked for the output.
+  EXPECT_EQ(ReadFile(folder / "record.txt"),
+            "seamdemo: stopped at the time-out of 100 virtual milliseconds (--timeout MS)\n"
+            "seamdemo: --record: cannot write '/dev/full': No space left on device\n");
+  EXPECT_EQ(ReadFile(folder / "line.txt"),
+            "seamdemo: during.txt:2: dump: cannot write '/dev/full': No space left on device\n");
   EXPECT_EQ(ReadFile(folder / "full.txt"),
-            "seamdemo: cannot write '/dev/full': No space left on device\n");
+            "seamdemo: --dump: cannot write '/dev/full': No space left on device\n");
   EXPECT_EQ(ReadFile(folder / "help.txt"),
             "seamdemo: cannot write to standard output: No space left on device\n");
+  fs::remove_all(folder);
+}
+
+// Standard streams and /dev/fd/N are the descriptors the caller opened,
+// written as they are: a pipe, a file opened to append, a process
+// substitution.  The shell opens them; the program never opens a /dev node.
+TEST(Outputs, StandardStreamsAreWrittenAsTheCallerOpenedThem) {
+  const fs::path folder = FreshFolder("streams");
+  Put(folder / "s.txt", "at 100 key esc\n");
+  std::string flood;
+  for (int press = 0; press < 20; ++press) flood += "at 100 key a\n";
+  Put(folder / "flood.txt", flood + "at 2000 key esc\n");
+  Put(folder / "all.log", "earlier\n");
+  Put(folder / "err.log", "earlier\n");
+  Put(folder / "fd.log", "earlier\n");
+  const std::string demo = "'" + Demo + "' ";
+  Put(folder / "streams.sh",
+      "exec > report.txt\n" + demo + "--script s.txt --dump /dev/stdout | cat > piped.json\n" +
+          "echo piped ${PIPESTATUS[0]}\n" + demo +
+          "--script s.txt --dump /dev/stdout >> all.log; echo appended $?\n" + demo +
+          "--script flood.txt --timeout 1000 --tone-log /dev/stderr 2>> err.log; echo err $?\n" +
+          demo + "--script s.txt --screenshot /dev/fd/5 5>> fd.log; echo fd $?\n" + demo +
+          "--script s.txt --dump >(cat > substituted.json); echo substituted $?; wait $!\n");
+  const ExecutableRun run = RunExecutable("bash", "streams.sh", folder);
+  ASSERT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(ReadFile(folder / "report.txt"), "piped 2\nappended 2\nerr 124\nfd 2\nsubstituted 2\n");
+  const std::string dump = ReadFile(folder / "piped.json");
+  EXPECT_EQ(nlohmann::json::parse(dump)["exit_code"], 2);
+  EXPECT_EQ(ReadFile(folder / "all.log"), "earlier\n" + dump) << "appended, not replaced";
+  EXPECT_EQ(ReadFile(folder / "substituted.json"), dump);
+  // The program's own line and the log both reach the appended file.
+  EXPECT_EQ(ReadFile(folder / "err.log"),
+            "earlier\n"
+            "seamdemo: stopped at the time-out of 1000 virtual milliseconds (--timeout MS)\n"
+            "117994 on 1759\n197998 off\n");
+  const std::string appended = ReadFile(folder / "fd.log");
+  EXPECT_TRUE(appended.starts_with("earlier\n\x89PNG")) << appended.substr(0, 12);
+  fs::remove_all(folder);
+}
+
+// An output to the terminal the terminal front end draws on comes after the
+// front end has given the terminal back: written into its full-screen view,
+// it would be lost when the view goes.  The terminal is a tmux pane of the
+// test's own.
+TEST(Outputs, WritesToTheFrontEndsTerminalComeAfterItIsGivenBack) {
+  if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  const fs::path folder = FreshFolder("terminal-outputs");
+  // The second button sounds a tone while it is held.
+  Put(folder / "s.txt",
+      "at 100 button a2 down\nat 200 button a2 up\nat 400 dump /dev/stdout\n"
+      "at 500 dump /dev/tty\nat 600 key esc\n");
+  const std::string tmux = "tmux -L outputs-" + std::to_string(::getpid()) + " -f /dev/null ";
+  const std::string run = "cd '" + folder.string() + "' && '" + Demo +
+                          "' --display terminal --script s.txt --tone-log /dev/stdout; echo \\$? "
+                          "> status.txt; sleep 60";
+  ASSERT_EQ(std::system((tmux + "new-session -d -x 100 -y 40 \"" + run + "\"").c_str()), 0);
+  for (int wait = 0; wait < 200 && !fs::exists(folder / "status.txt"); ++wait) {
+    ::usleep(100000);
+  }
+  const std::string pane = folder / "pane.txt";
+  std::system((tmux + "capture-pane -p -S -5000 > '" + pane + "'").c_str());
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  EXPECT_EQ(ReadFile(folder / "status.txt"), "2\n") << ReadFile(pane);
+  const std::string shown = ReadFile(pane);
+  size_t dumps = 0;
+  for (size_t at = shown.find("\"program\""); at != std::string::npos;
+       at = shown.find("\"program\"", at + 1)) {
+    ++dumps;
+  }
+  EXPECT_EQ(dumps, 2u) << shown;
+  EXPECT_NE(shown.find(" off"), std::string::npos) << "the tone log, after the view";
   fs::remove_all(folder);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Paced runs with a front end: the steps that wait for the person or the
 // next frame, where input enters the PC, and how far virtual time runs ahead
 // of the wall clock.

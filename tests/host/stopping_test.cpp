@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A run always stops when the host asks: at its time-out and at the quit
 // key, whatever the program does, also inside its own interrupt handlers.
 #include <gtest/gtest.h>

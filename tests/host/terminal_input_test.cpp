@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's key decoder on input no terminal sends: runs of digits
 // far beyond any parameter stop growing, and what follows decodes as usual.
 #include <gtest/gtest.h>

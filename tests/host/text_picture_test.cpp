@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text screens as the monitor shows them, in the screenshot, the window and
 // the terminal alike: the monochrome attribute rules (the monochrome adapters'
 // classes, an EGA's or a VGA's palette in mode 7), blinking and background

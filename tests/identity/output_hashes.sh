@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every dump, screenshot and tone log of a fixed set of scripted runs, as
 # SHA-256 sums: both programs on several machine models, in text and graphics
 # modes, with the moving XOR marker and tones.  Outputs must not change when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Times one game-port axis with the game-port reader's own TimeAxis: wait for
 // the line to be idle, interrupts off, fire, count polls until the line
 // drops, interrupts on.  A hooked INT 09h counts the keyboard interrupts, and
@@ -9,6 +10,8 @@
 #include "test_programs.h"
 
 namespace {
+
+using namespace ::trimscope;
 
 volatile uint16_t KeyInterrupts;
 volatile uint16_t KeyInterruptsWhileCounting;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "bios_calls.h"
 
 #include "pc/pc.h"
@@ -9,6 +10,7 @@ constexpr uint8_t SetCursorService = 0x02;
 constexpr uint8_t ScrollUpService = 0x06;
 constexpr uint8_t WriteCharacterService = 0x09;
 constexpr uint8_t WritePixelService = 0x0C;
+constexpr uint8_t PaletteService = 0x0B;
 constexpr uint8_t ReadKeyService = 0x00;
 constexpr uint8_t KeyStatusService = 0x01;
 constexpr uint8_t DisplayPage = 0;
@@ -32,6 +34,13 @@ void PlaceCursor(uint8_t row, uint8_t column) {
   registers.ax = pc::MakeWord(SetCursorService, 0);
   registers.bx = pc::MakeWord(DisplayPage, 0);
   registers.dx = pc::MakeWord(row, column);
+  pc::Interrupt(VideoInterrupt, registers);
+}
+
+void SetBorder(uint8_t colour) {
+  pc::Registers registers = Cleared();
+  registers.ax = pc::MakeWord(PaletteService, 0);
+  registers.bx = pc::MakeWord(0, colour);
   pc::Interrupt(VideoInterrupt, registers);
 }
 

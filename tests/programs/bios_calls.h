@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS services the test programs use, as plain procedures.  Rows and
 // columns are the BIOS's own, counted from 0.
 #ifndef TESTS_PROGRAMS_BIOS_CALLS_H
@@ -14,6 +15,9 @@ void SetVideoMode(uint8_t mode);
 void PlaceCursor(uint8_t row, uint8_t column);
 // AH=09h at the cursor, which stays where it is.
 void WriteCharacter(uint8_t character, uint8_t attribute);
+// INT 10h AH=0Bh BH=0: the border colour, a call every PC BIOS serves and
+// the emulated PC does not.
+void SetBorder(uint8_t colour);
 // A zero-terminated label from (row, column) onwards, one AH=09h per cell.
 void WriteLabel(uint8_t row, uint8_t column, const char* text, uint8_t attribute);
 // Five digits, right-aligned, blank-padded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hooks the keyboard interrupt and the user tick, waits in the BIOS for a
 // key, and puts both vectors back before it ends.
 #include "bios_calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Labels through the BIOS character service and a scrolled window.
 #include "bios_calls.h"
 #include "pc/pc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small monitor of joystick A: its two counts, the timer ticks and the last
 // key, rewritten until Enter, ESC or button A1 ends it.  Button A2 sounds a
 // 1000 Hz tone while it is held.  The axes are timed and the tone sounded by
@@ -10,6 +11,8 @@
 
 namespace {
 
+using namespace ::trimscope;
+
 constexpr uint16_t ToneHz = 1000;
 constexpr uint8_t ScreenBottom = 24;
 constexpr uint8_t ScreenRight = 79;
@@ -17,6 +20,8 @@ constexpr uint8_t TextAttribute = 0x07;
 constexpr uint8_t TitleAttribute = 0x0F;
 constexpr uint8_t EnterCharacter = 0x0D;
 constexpr uint8_t EscCharacter = 0x1B;
+constexpr uint8_t BorderCharacter = 'b';
+constexpr uint8_t BorderColour = 1;
 
 volatile uint16_t Ticks;
 pc::FarAddress PreviousTickHandler;
@@ -69,6 +74,7 @@ void SeamDemoMain() {
       const uint8_t character = pc::LowByte(key);
       if (character == EnterCharacter) Finish(0);
       if (character == EscCharacter) Finish(2);
+      if (character == BorderCharacter) SetBorder(BorderColour);
       WriteLabel(4, 0, "KEY", TextAttribute);
       PlaceCursor(4, 4);
       WriteCharacter(character, TextAttribute);

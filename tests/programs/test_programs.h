@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small programs against the seam that take the paths the real programs
 // take: BIOS text output and scrolling, XOR pixels, a timed game-port axis
 // with interrupts off, hooked keyboard and tick interrupts, a BIOS key wait.
@@ -18,7 +19,8 @@ void AxisTimingMain();
 // Hooks INT 09h and INT 1Ch, waits for a key with INT 16h, restores both.
 void HooksMain();
 // Shows joystick A's counts and the ticks until Enter (exit 0), ESC (exit 2)
-// or button A1 (exit 1); sounds 1000 Hz while button A2 is held.
+// or button A1 (exit 1); sounds 1000 Hz while button A2 is held; b sets the
+// border colour.
 void SeamDemoMain();
 
 // What AxisTimingMain measured.

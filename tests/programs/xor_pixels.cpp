@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A line drawn with plain pixels and half erased with XOR pixels, and XOR
 // characters on a graphics screen.
 #include "bios_calls.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Every option that --help lists has a row of its own in the README's table of
 # options, so that the table keeps up with the options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The seam's test programs run in-process on emulated PCs, checked by what a
 // user would see: screen cells, pixels, counts, exit codes, vectors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # `cmake --install` puts both programs in <prefix>/bin, where they run, with
 # the SDL module they load at need where they find it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # The main package list (scripts/packages.txt) holds what building and running
 # the programs need; what only the tests, benchmarks and outside tools of the

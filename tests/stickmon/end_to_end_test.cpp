@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stickmon executable run as a user runs it: a script drives the sticks,
 // buttons and keys, and dumps show the screen while it runs and at its end.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every service value out of range, and a trigger read before trigger
 // reading is on, ends the program with "Illegal function call" and exit code 1,
 // and nothing after the call runs.
@@ -10,6 +11,8 @@
 #include "tests/stickmon/screen_fixture.h"
 
 namespace {
+
+using namespace ::stickmon;
 
 using harness::BlankRow;
 using harness::RowWith;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole monitor run in-process on an emulated PC, with sticks, buttons
 // and keys scheduled, and checked as the user sees it: the character grid,
 // the video mode, the cursor, the keyboard buffer and the exit code.
@@ -12,6 +13,8 @@
 #include "tests/stickmon/screen_fixture.h"
 
 namespace {
+
+using namespace ::stickmon;
 
 using harness::BlankRow;
 using harness::Rows;

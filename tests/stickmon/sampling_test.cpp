@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Stick and trigger sampling against the emulated game port: the values a
 // sample gives for lines that drop on given polls, the fixed window of 257
 // polls with interrupts held off, and the trigger table.
@@ -12,6 +13,8 @@
 #include "tests/support/program_pc.h"
 
 namespace {
+
+using namespace ::stickmon;
 
 constexpr int Kept = -1;
 // A one-shot that outlasts every window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The monitor, or a few of its services, run in-process on the harness, and
 // rows of text to compare its screen with.
 #pragma once

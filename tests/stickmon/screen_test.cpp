@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The character screen of the monitor on a colour text start-up screen: the
 // start-up, item writing with its zones, fitting, number format, line ends,
 // scrolling (rows 1 to 24 only) and cursor placing.
@@ -11,6 +12,8 @@
 #include "tests/stickmon/screen_fixture.h"
 
 namespace {
+
+using namespace ::stickmon;
 
 using harness::BlankRow;
 using harness::RowWith;

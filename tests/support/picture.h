@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures of a graphics screen as sets of pixels, and comparisons that on a
 // failure write the actual picture and a difference image into the test's
 // output folder and name both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The in-process harness for a program on an emulated PC: a machine of a
 // named model in its start-up screen, inputs as script lines, and what a
 // user sees and hears captured along the way (screens by name, the final

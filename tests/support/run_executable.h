@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs an executable as a user would, from a folder of its own, and keeps
 // its exit status and standard error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "tests/support/window_probe.h"
 
 #include <SDL.h>
@@ -22,6 +23,9 @@ class CountingScreen final : public PixelScreen {
   void TakeInput(HostInput& input) override { screen_->TakeInput(input); }
   bool TakeRedrawRequest() override { return screen_->TakeRedrawRequest(); }
   void ShowHostLine(const std::string& line) override { screen_->ShowHostLine(line); }
+  void ShowHostLinePicture(const Frame& drawn) override { screen_->ShowHostLinePicture(drawn); }
+  bool CanFillScreen() const override { return screen_->CanFillScreen(); }
+  void ToggleFullScreen() override { screen_->ToggleFullScreen(); }
   bool WaitForInput(std::chrono::nanoseconds timeout) override {
     return screen_->WaitForInput(timeout);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What tests and benchmarks look at in a window front end, from outside the
 // product: a decorator of the window's screen that counts the pictures it
 // puts out, and the window's pixels read back through SDL.

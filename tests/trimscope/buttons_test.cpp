@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The button test: its screen, labels that follow joystick A's buttons, and
 // the keys that end it or are only remembered.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The centering aid: the box and crosshairs at the halved extents, the
 // marker drawn and erased with exclusive-or, and the tone of each pass.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The closing screen, and a button held from one phase into the next.
 #include <gtest/gtest.h>
 

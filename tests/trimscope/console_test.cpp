@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console services and the label operations, called one by one from a
 // probe program on the emulated PC: window-relative cursor placing with
 // out-of-range requests ignored, centring, wrapping and scrolling, colours
@@ -13,6 +14,8 @@
 #include "trimscope_fixture.h"
 
 namespace harness {
+
+using namespace ::trimscope;
 namespace {
 
 std::map<std::string, Screen> Seen;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The trimscope executable run as a user runs it, with scripts, dumps and
 // the tone log.
 #include <gtest/gtest.h>

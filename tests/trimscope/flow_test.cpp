@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program flow across machines: monochrome adapters refused, the
 // graphics mode chosen for each adapter and monitor, where the introduction
 // starts, a 40-column start, Ctrl-Break.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's busy-wait pause, calibrated against the timer tick, on
 // machines of different speeds.  A faster processor makes more passes of
 // the loop fit into a tick; here the tick count that the BIOS keeps is made
@@ -13,6 +14,8 @@
 #include "trimscope/console.h"
 
 namespace {
+
+using namespace ::trimscope;
 
 struct Measured {
   uint32_t passesPerTick;
@@ -45,9 +48,9 @@ void SlowTickCount(emu::Machine& machine, int k) {
     machine.PokeWord(0, TickVector * 4 + 2, pc::SegmentOf(address));
   };
   *self = machine.InstallBiosVector(
-      TickVector, [&machine, bios, interrupts, self, setVector, k](pc::Registers& r) {
+      TickVector, [&machine, bios, interrupts, self, setVector, k](pc::Registers& registers) {
         setVector(bios);
-        machine.CallVector(TickVector, r);
+        machine.CallVector(TickVector, registers);
         setVector(*self);
         if (++*interrupts % k == 0) return;
         const uint32_t ticks =

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The range sweep: the acceptance window of the readings, the box that
 // grows to the extents, and how it is erased and redrawn.
 #include <gtest/gtest.h>

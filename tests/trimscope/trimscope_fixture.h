@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calibration tool run in-process on the harness, and what its tests
 // share: the pixel writes it makes, the usual way into the graphics phases,
 // rows of text, the tones it asks for.
@@ -49,7 +50,7 @@ class TrimscopePc : public harness::ProgramPc {
 
   // The tool itself, or a probe that calls some of its procedures.
   emu::ProgramEnd Run(emu::TimeNs limitNs = 30 * emu::NsPerSecond,
-                      host::ProgramEntry entry = TrimscopeMain) {
+                      host::ProgramEntry entry = trimscope::TrimscopeMain) {
     return ProgramPc::Run(entry, limitNs);
   }
 
@@ -62,13 +63,13 @@ class TrimscopePc : public harness::ProgramPc {
     constexpr uint8_t VideoVector = 0x10;
     constexpr uint8_t WritePixelService = 0x0C;
     const pc::FarAddress bios = machine.PeekVector(VideoVector);
-    recorder_ = machine.InstallBiosVector(VideoVector, [this, bios](pc::Registers& r) {
-      if (pc::HighByte(r.ax) == WritePixelService) {
-        pixelWrites.push_back(
-            {static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx), pc::LowByte(r.ax)});
+    recorder_ = machine.InstallBiosVector(VideoVector, [this, bios](pc::Registers& registers) {
+      if (pc::HighByte(registers.ax) == WritePixelService) {
+        pixelWrites.push_back({static_cast<int16_t>(registers.cx),
+                               static_cast<int16_t>(registers.dx), pc::LowByte(registers.ax)});
       }
       SetVectorFree(VideoVector, bios);
-      machine.CallVector(VideoVector, r);
+      machine.CallVector(VideoVector, registers);
       SetVectorFree(VideoVector, recorder_);
     });
   }
@@ -91,7 +92,7 @@ inline std::string Padded(const std::string& text, size_t width = 80) {
   return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
-// What the timer reports for a tone request of f Hz: the clock over the
+// What the timer reports for a tone request of f Hz: its input over the
 // divisor 1193180 div f.
 inline uint32_t HeardHz(uint16_t f) { return 1193180u / (1193180u / f); }
 

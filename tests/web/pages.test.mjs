@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web pages in headless Chromium: opened from disk and from a local
 // server, played with the keyboard and the mouse, and pcHost.run against the
 // native executables byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vgabios2font: takes the 8x8, 8x14 and 8x16 fonts out of a VGA BIOS image
 // (Debian's vgabios package) and writes them as the emulator's ROM fonts.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CURSHAPE.COM: writes the cursor shape's bytes of the BIOS data area, the
 // start line's (0040:0061) and the end line's (0040:0060), in decimal on one
 // line to standard output, which the batch file sends to a file: the shape

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the batch file's helper programs share: DOS's character output and
 // the program's command tail.
 #pragma once

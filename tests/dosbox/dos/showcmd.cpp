@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SHOWCMD.COM NAME: writes the line "C:\>NAME", as the shell shows a command
 // typed at its prompt, so that a program started next finds the start-up
 // screen of the emulated PC (a batch file cannot echo the ">").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // STARTUP.COM [N]: the video mode and cursor shape of the emulated PC's
 // start-up screen, so that a program started next finds them: BIOS mode N
 // (hexadecimal) when given, then the cursor shape that the start-up screen

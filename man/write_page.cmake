@@ -1,0 +1,41 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+cmake_minimum_required(VERSION 3.25)
+# Writes the manual page OUTPUT of PROGRAM (the built executable, named NAME)
+# from TEMPLATE, NAME's own parts in PARTS, and the options of PROGRAM --help.
+# Also given: VERSION, LIBDIR, DATADIR, DOCDIR (the installed folders).
+include(${CMAKE_CURRENT_LIST_DIR}/help_options.cmake)
+include(${PARTS})
+
+# Text as roff: backslashes shown, every dash a minus sign (so that options and
+# machine names copy as typed), no line that starts with a request character.
+function(roff_text out text)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
+  help_plain(text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+help_options(${PROGRAM})
+set(OPTIONS "")
+set(index 0)
+foreach(name IN LISTS help_names)
+  math(EXPR index "${index} + 1")
+  string(REPLACE "," ", " names "${help_entry_${index}}")
+  roff_text(names "${names}")
+  set(tag "\\fB${names}\\fR")
+  if(NOT help_value_${index} STREQUAL "")
+    roff_text(value "${help_value_${index}}")
+    string(APPEND tag " \\fI${value}\\fR")
+  endif()
+  roff_text(text "${help_text_${index}}")
+  string(APPEND OPTIONS ".TP\n${tag}\n${text}\n")
+endforeach()
+if(help_machines)
+  roff_text(machines "${help_machines}")
+  string(APPEND OPTIONS ".PP\nMachines (\\fB\\-\\-machine\\fR): ${machines}\n")
+endif()
+string(STRIP "${OPTIONS}" OPTIONS)
+set(PROGRAM ${NAME})
+string(TOUPPER ${NAME} PROGRAM_UPPER)
+configure_file(${TEMPLATE} ${OUTPUT} @ONLY)

@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+cmake_minimum_required(VERSION 3.25)
+# The manual pages of both programs: every option that the program's --help
+# lists has its entry, every section a reader looks for is there, and groff
+# formats the page without a warning (-ww: all of them).
+include(${SOURCE_DIR}/man/help_options.cmake)
+find_program(GROFF groff)
+if(NOT GROFF)
+  message("groff not found (Debian package groff-base): the manual pages are not checked")
+  return()
+endif()
+set(faults "")
+foreach(program trimscope stickmon)
+  set(page ${MANUAL_DIR}/${program}.1)
+  file(READ ${page} text)
+  help_options(${PROGRAMS_DIR}/${program})
+  foreach(name IN LISTS help_names)
+    string(REPLACE "-" "\\\\-" roff_name "${name}")
+    if(NOT text MATCHES "\n\\.TP\n\\\\fB[^\n]*${roff_name}(\\\\fR|,)")
+      list(APPEND faults "${program}.1 has no entry for ${name}")
+    endif()
+  endforeach()
+  foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "HOST KEYS" SCRIPTS "EXIT STATUS" FILES
+          EXAMPLES "SEE ALSO")
+    if(NOT text MATCHES "\n\\.SH ${section}\n")
+      list(APPEND faults "${program}.1 has no section ${section}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${GROFF} -man -ww -z ${page}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE warnings)
+  if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
+    list(APPEND faults "groff on ${program}.1 gave ${result}:\n${warnings}")
+  endif()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" faults)
+  message(FATAL_ERROR "${faults}")
+endif()
