@@ -299,15 +299,7 @@ int ListPadsAsJoysticks() {
 // pcHost.run, which no one plays, has the pads that the browser shows now.
 bool PadsHaveJoysticks(const JoystickChoice& choice, std::string& error) {
   if (choice.kind != JoystickChoice::Indices || page_has_canvas() != 0) return true;
-  const int devices = ConnectedPads();
-  for (const int wanted : {choice.first, choice.second}) {
-    if (wanted >= devices) {
-      error = "--joystick: no host joystick " + std::to_string(wanted) + " (" +
-              std::to_string(devices) + " found; --list-joysticks names them)";
-      return false;
-    }
-  }
-  return true;
+  return JoystickIndicesFound(choice, ConnectedPads(), error);
 }
 
 }  // namespace
