@@ -276,12 +276,8 @@ bool HostHasJoysticks(const JoystickChoice& choice, std::string& error) {
   return found;
 }
 
-int ListSdlJoysticks() {
-  std::string error;
-  if (!StartJoysticks(error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return UnavailableExitStatus;
-  }
+bool ListSdlJoysticks(std::string& error) {
+  if (!StartJoysticks(error)) return false;
   const int devices = SDL_NumJoysticks();
   if (devices == 0) {
     std::printf(
@@ -307,7 +303,7 @@ int ListSdlJoysticks() {
     SDL_JoystickClose(joystick);
   }
   SDL_QuitSubSystem(StickSubsystems);
-  return 0;
+  return true;
 }
 
 }  // namespace host

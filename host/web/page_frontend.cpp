@@ -280,7 +280,7 @@ int ConnectedPads() {
   return devices;
 }
 
-int ListPadsAsJoysticks() {
+bool ListPadsAsJoysticks(std::string&) {
   int found = 0;
   for (int index = 0; index < page_gamepad_count(); ++index) {
     char name[256];
@@ -290,8 +290,13 @@ int ListPadsAsJoysticks() {
     std::printf("%d: %s (%d axes, %d buttons)\n", index, name, axes, buttons);
     ++found;
   }
-  if (found == 0) std::printf("no host joysticks found\n");
-  return 0;
+  if (found == 0) {
+    std::printf(
+        "no host joysticks found\n"
+        "  Connect a pad and press one of its buttons: a browser shows a pad only after\n"
+        "  that.  Meanwhile the mouse stands in for A.\n");
+  }
+  return true;
 }
 
 // The page follows pads as they come: one shows up only after its first

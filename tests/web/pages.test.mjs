@@ -326,7 +326,7 @@ describe('what the page shows, on a phone too, and a run shared as a link', () =
       await page.waitForFunction(() => window.pcHost && window.pcHost.exitStatus !== null);
       const shown = await page.$eval('#output', (box) => (box.hidden ? '' : box.textContent));
       if (option === 'list-joysticks') {
-        assert.equal(shown, 'no host joysticks found\n');
+        assert.ok(shown.startsWith('no host joysticks found\n  Connect a pad'), shown);
       } else {
         assert.equal(shown, expected.stdout);
       }
