@@ -17,7 +17,7 @@ web="${WEB_BUILD_DIR:-$root/build-web}"
 # not look for where Debian puts it.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 echo "== configuring $web"
-emcmake cmake -S "$root" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S "$root" -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DTRIMSCOPE_FONT_TOOL="$native/tools/vgabios2font/vgabios2font" >/dev/null
 echo "== building the web pages"
 cmake --build "$web"

@@ -18,7 +18,7 @@ build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 "$root/scripts/install-packages.sh" "$root/scripts/packages.txt" "$root/scripts/test-packages.txt"
 echo "== configuring $build"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTRIMSCOPE_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTRIMSCOPE_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 echo "== building the fuzz targets"
 cmake --build "$build"

@@ -43,6 +43,11 @@ struct JoystickChoice {
   bool centredB = false;
 };
 
+// Whether every host joystick that choice names is among the devices there
+// are; false with the one-line error naming the first that is not.  The
+// window's joysticks and the page's pads say it alike.
+bool JoystickIndicesFound(const JoystickChoice& choice, int devices, std::string& error);
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;

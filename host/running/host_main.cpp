@@ -44,7 +44,11 @@ int HostMain(int argc, char** argv, const Program& program) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
       return UnavailableExitStatus;
     }
-    if (parsed.options->listJoysticks) return sdl->listJoysticks();
+    if (parsed.options->listJoysticks) {
+      if (sdl->listJoysticks(error)) return 0;
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return UnavailableExitStatus;
+    }
     if (!sdl->hostHasJoysticks(parsed.options->joystick, error)) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
       return UsageExitStatus;

@@ -52,20 +52,21 @@ struct Scheduler {
   // an event takes no memory beyond its place there.
   template <typename Combo>
   void Schedule(const KeyAction& action, const Combo& combo) const {
-    emu::Machine& m = machine;
     if (action.kind != KeyAction::Release) {
-      m.ScheduleAt(atNs, [&m, combo] { PressCombo(m, Unpacked(combo)); });
+      machine.ScheduleAt(atNs,
+                         [&machine = machine, combo] { PressCombo(machine, Unpacked(combo)); });
     }
     if (action.kind == KeyAction::Release) {
-      m.ScheduleAt(atNs, [&m, combo] { ReleaseCombo(m, Unpacked(combo)); });
+      machine.ScheduleAt(atNs,
+                         [&machine = machine, combo] { ReleaseCombo(machine, Unpacked(combo)); });
     } else if (action.kind == KeyAction::PressAndRelease) {
-      m.ScheduleAt(atNs + KeyHoldNs, [&m, combo] { ReleaseCombo(m, Unpacked(combo)); });
+      machine.ScheduleAt(atNs + KeyHoldNs,
+                         [&machine = machine, combo] { ReleaseCombo(machine, Unpacked(combo)); });
     }
   }
   void operator()(const StickAction& action) const {
-    emu::Machine& m = machine;
-    m.ScheduleAt(atNs, [&m, action] {
-      emu::GamePort& port = m.GamePort();
+    machine.ScheduleAt(atNs, [&machine = machine, action] {
+      emu::GamePort& port = machine.GamePort();
       if (action.plugged) {
         SetAxis(port, action.stick, AxisX, action.x);
         SetAxis(port, action.stick, AxisY, action.y);
@@ -74,13 +75,13 @@ struct Scheduler {
     });
   }
   void operator()(const ButtonAction& action) const {
-    emu::Machine& m = machine;
-    m.ScheduleAt(
-        atNs, [&m, action] { m.GamePort().SetButton(action.stick, action.button, action.down); });
+    machine.ScheduleAt(atNs, [&machine = machine, action] {
+      machine.GamePort().SetButton(action.stick, action.button, action.down);
+    });
   }
   void operator()(const PortAction& action) const {
-    emu::Machine& m = machine;
-    m.ScheduleAt(atNs, [&m, action] { m.GamePort().SetPortState(action.state); });
+    machine.ScheduleAt(
+        atNs, [&machine = machine, action] { machine.GamePort().SetPortState(action.state); });
   }
   void operator()(const WriteAction& action) const {
     ScreenWriter writer = writeScreen;

@@ -26,8 +26,9 @@ struct SdlLibrary {
   // The speaker, opening the audio device at its first tone; warning, kept
   // by the speaker, gets why there is no sound when it finds no device.
   std::unique_ptr<Sound> (*openSound)(std::string& warning);
-  // Prints the host's joysticks; returns the exit status.
-  int (*listJoysticks)();
+  // Prints the host's joysticks; false with a one-line error when they
+  // cannot be looked for.
+  bool (*listJoysticks)(std::string& error);
   // Whether SIGINT and SIGTERM become a quit (a window) or are left to the
   // host's own handlers (a terminal, where Ctrl-C is a PC key).
   void (*signalsQuit)(bool quit);

@@ -48,18 +48,6 @@ bool StartJoysticks(std::string& error) {
   return true;
 }
 
-// The first index of choice that no host joystick has, as an error.
-bool IndicesFound(const JoystickChoice& choice, int devices, std::string& error) {
-  for (const int wanted : {choice.first, choice.second}) {
-    if (wanted >= devices) {
-      error = "--joystick: no host joystick " + std::to_string(wanted) + " (" +
-              std::to_string(devices) + " found; --list-joysticks names them)";
-      return false;
-    }
-  }
-  return true;
-}
-
 class SdlSticks final : public HostSticks {
  public:
   SdlSticks(bool autoAssign, bool mouse) : autoAssign_(autoAssign), mouseDrivesA_(mouse) {
@@ -122,7 +110,6 @@ class SdlSticks final : public HostSticks {
   void NoteDevices() { knownDevices_ = SDL_NumJoysticks(); }
 
  private:
-  static constexpr int MaximumButtons = HostStickButtons * 2;
   // The raw buttons whose presses between two polls are kept.
   static constexpr int WatchedButtons = 32;
   // Reads without a stick between two looks for a new one: a few frames.
@@ -260,7 +247,7 @@ std::unique_ptr<HostSticks> OpenSdlSticks(const JoystickChoice& choice, std::str
     return hub;
   }
   if (choice.kind == JoystickChoice::Indices) {
-    if (!IndicesFound(choice, devices, error)) {
+    if (!JoystickIndicesFound(choice, devices, error)) {
       SDL_QuitSubSystem(StickSubsystems);
       return nullptr;
     }
@@ -284,17 +271,13 @@ bool HostHasJoysticks(const JoystickChoice& choice, std::string& error) {
     error = "--joystick: " + error;
     return false;
   }
-  const bool found = IndicesFound(choice, SDL_NumJoysticks(), error);
+  const bool found = JoystickIndicesFound(choice, SDL_NumJoysticks(), error);
   SDL_QuitSubSystem(StickSubsystems);
   return found;
 }
 
-int ListSdlJoysticks() {
-  std::string error;
-  if (!StartJoysticks(error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return UnavailableExitStatus;
-  }
+bool ListSdlJoysticks(std::string& error) {
+  if (!StartJoysticks(error)) return false;
   const int devices = SDL_NumJoysticks();
   if (devices == 0) {
     std::printf(
@@ -320,7 +303,7 @@ int ListSdlJoysticks() {
     SDL_JoystickClose(joystick);
   }
   SDL_QuitSubSystem(StickSubsystems);
-  return 0;
+  return true;
 }
 
 }  // namespace host

@@ -23,8 +23,8 @@ std::unique_ptr<HostSticks> OpenSdlSticks(const JoystickChoice& choice, std::str
 // that open no front end too, so that a wrong index never goes unnoticed.
 bool HostHasJoysticks(const JoystickChoice& choice, std::string& error);
 
-// Prints the host's joysticks, one a line, index first.  Returns the exit
-// status: 0, or 69 when the joystick subsystem cannot start.
-int ListSdlJoysticks();
+// Prints the host's joysticks, one a line, index first; false with a
+// one-line error when the joystick subsystem cannot start.
+bool ListSdlJoysticks(std::string& error);
 
 }  // namespace host

@@ -384,13 +384,18 @@
     }
     return best;
   }
+  const screenbox = $('screenbox');
   function fitScreen() {
     const ratio = window.devicePixelRatio || 1;
     const top = canvas.getBoundingClientRect().top + window.scrollY;
-    // Room for the screen: the page's width, and its height below what
+    // Room for the screen: in full screen the whole screen above the button
+    // that leaves it; otherwise the page's width, and its height below what
     // comes above the screen, less a little for the lines under it.
-    const roomWidth = document.documentElement.clientWidth;
-    const roomHeight = Math.max(120, window.innerHeight - top - 40);
+    const full = document.fullscreenElement === screenbox;
+    const leaving = $('leavefullscreen');
+    const roomWidth = full ? screenbox.clientWidth : document.documentElement.clientWidth;
+    const roomHeight = full ? screenbox.clientHeight - leaving.offsetHeight - 12
+                            : Math.max(120, window.innerHeight - top - 40);
     const scale = screenScale(canvas.width, canvas.height, Math.floor(roomWidth * ratio),
                               Math.floor(roomHeight * ratio));
     let cssWidth;
@@ -408,6 +413,25 @@
     window.pcHost.screenScale = scale ? { across: scale.x, down: scale.y } : null;
   }
   window.addEventListener('resize', () => fitScreen());
+  // Full screen shows the PC's screen alone, at a whole scale as on the
+  // page, with a button under it that leaves (the browser's own key does
+  // too).
+  const fullscreenButton = $('fullscreen');
+  const leaveButton = $('leavefullscreen');
+  fullscreenButton.hidden = !document.fullscreenEnabled;
+  fullscreenButton.addEventListener('click', () => {
+    screenbox.requestFullscreen().catch((error) => {
+      $('status').textContent = `full screen refused: ${error.message}`;
+    });
+  });
+  leaveButton.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+  });
+  document.addEventListener('fullscreenchange', () => {
+    leaveButton.hidden = document.fullscreenElement !== screenbox;
+    fitScreen();
+    canvas.focus();
+  });
   // A change of the device pixel ratio (zoom, another monitor) too.
   (function watchRatio() {
     if (!window.matchMedia) return;

@@ -287,7 +287,7 @@ int ConnectedPads() {
   return devices;
 }
 
-int ListPadsAsJoysticks() {
+bool ListPadsAsJoysticks(std::string&) {
   int found = 0;
   for (int index = 0; index < page_gamepad_count(); ++index) {
     char name[256];
@@ -297,8 +297,13 @@ int ListPadsAsJoysticks() {
     std::printf("%d: %s (%d axes, %d buttons)\n", index, name, axes, buttons);
     ++found;
   }
-  if (found == 0) std::printf("no host joysticks found\n");
-  return 0;
+  if (found == 0) {
+    std::printf(
+        "no host joysticks found\n"
+        "  Connect a pad and press one of its buttons: a browser shows a pad only after\n"
+        "  that.  Meanwhile the mouse stands in for A.\n");
+  }
+  return true;
 }
 
 // The page follows pads as they come: one shows up only after its first
@@ -306,15 +311,7 @@ int ListPadsAsJoysticks() {
 // pcHost.run, which no one plays, has the pads that the browser shows now.
 bool PadsHaveJoysticks(const JoystickChoice& choice, std::string& error) {
   if (choice.kind != JoystickChoice::Indices || page_has_canvas() != 0) return true;
-  const int devices = ConnectedPads();
-  for (const int wanted : {choice.first, choice.second}) {
-    if (wanted >= devices) {
-      error = "--joystick: no host joystick " + std::to_string(wanted) + " (" +
-              std::to_string(devices) + " found; --list-joysticks names them)";
-      return false;
-    }
-  }
-  return true;
+  return JoystickIndicesFound(choice, ConnectedPads(), error);
 }
 
 }  // namespace

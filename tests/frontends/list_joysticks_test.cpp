@@ -13,10 +13,11 @@ namespace {
 
 std::string Listed() {
   ::testing::internal::CaptureStdout();
-  const int status = host::ListSdlJoysticks();
+  std::string error;
+  const bool listedAll = host::ListSdlJoysticks(error);
   std::fflush(stdout);
   const std::string listed = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(listedAll) << error;
   return listed;
 }
 

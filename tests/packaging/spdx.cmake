@@ -3,8 +3,21 @@ cmake_minimum_required(VERSION 3.25)
 # Every source file names its licence in an SPDX line among its first three
 # lines (after a #! line, a doctype): C++, CMake, shell, Python, JavaScript,
 # HTML, linker scripts, templates, and the executable scripts without a suffix.
-execute_process(COMMAND git -C ${SOURCE_DIR} ls-files -co --exclude-standard
-  RESULT_VARIABLE result OUTPUT_VARIABLE listed ERROR_QUIET)
+# Git lists the files only where the tree is a checkout of its own: a
+# package built inside a checkout's folder is not one.
+execute_process(COMMAND git -C ${SOURCE_DIR} rev-parse --show-toplevel
+  RESULT_VARIABLE result OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(result EQUAL 0)
+  file(REAL_PATH ${top} top)
+  file(REAL_PATH ${SOURCE_DIR} source)
+  if(NOT top STREQUAL source)
+    set(result 1)
+  endif()
+endif()
+if(result EQUAL 0)
+  execute_process(COMMAND git -C ${SOURCE_DIR} ls-files -co --exclude-standard
+    RESULT_VARIABLE result OUTPUT_VARIABLE listed ERROR_QUIET)
+endif()
 if(result EQUAL 0)
   string(REPLACE "\n" ";" files "${listed}")
 else()

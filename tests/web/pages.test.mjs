@@ -326,7 +326,7 @@ describe('what the page shows, on a phone too, and a run shared as a link', () =
       await page.waitForFunction(() => window.pcHost && window.pcHost.exitStatus !== null);
       const shown = await page.$eval('#output', (box) => (box.hidden ? '' : box.textContent));
       if (option === 'list-joysticks') {
-        assert.equal(shown, 'no host joysticks found\n');
+        assert.ok(shown.startsWith('no host joysticks found\n  Connect a pad'), shown);
       } else {
         assert.equal(shown, expected.stdout);
       }
@@ -346,6 +346,42 @@ describe('what the page shows, on a phone too, and a run shared as a link', () =
       assert.deepEqual(await page.evaluate(() => window.pcHost.screenScale), { across, down });
       await page.close();
     }
+  });
+
+  test('the Full screen button shows the screen alone at a whole scale, and leaves it again', async () => {
+    // 640x200 at 1280x1080: on the page, below the bar, 2 across by 4 down
+    // fit; the whole screen, above the button that leaves it, takes 2 by 5,
+    // exactly 4:3.
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 1080 });
+    await page.goto(`${origin}/stickmon.html?machine=cga`);
+    await page.waitForFunction(() => window.pcHost && window.pcHost.firstFrameMs !== null);
+    await waitForText(page, /JOYSTICK {2}A/);
+    assert.deepEqual(await page.evaluate(() => window.pcHost.screenScale), { across: 2, down: 4 });
+    const before = await page.evaluate(() => document.getElementById('screen').style.height);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screenbox');
+    await page.waitForFunction(() => !document.getElementById('leavefullscreen').hidden);
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = document.getElementById('screenbox');
+      return { scale: window.pcHost.screenScale, width: parseFloat(canvas.style.width),
+               height: parseFloat(canvas.style.height), roomWidth: box.clientWidth,
+               roomHeight: box.clientHeight, canvasWidth: canvas.width, canvasHeight: canvas.height,
+               focused: document.activeElement === canvas };
+    });
+    assert.deepEqual(shown.scale, { across: 2, down: 5 });
+    assert.equal(shown.width, shown.canvasWidth * shown.scale.across);
+    assert.equal(shown.height, shown.canvasHeight * shown.scale.down);
+    assert.ok(shown.width <= shown.roomWidth && shown.height <= shown.roomHeight,
+              `${shown.width}x${shown.height} fits ${shown.roomWidth}x${shown.roomHeight}`);
+    assert.ok(shown.focused, 'keys still go to the PC');
+    await page.click('#leavefullscreen');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.waitForFunction((height) => document.getElementById('screen').style.height === height,
+                               {}, before);
+    assert.deepEqual(await page.evaluate(() => window.pcHost.screenScale), { across: 2, down: 4 });
+    await page.close();
   });
 
   test('at 390 CSS pixels with touch: keys under the screen, a finger moves stick A', async () => {
