@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -194,22 +195,30 @@ TEST(TerminalFrontEnd, EveryWayOutGivesTheTerminalBack) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   struct Case {
     const char* name;
-    std::vector<int> signals;  // sent to the program one after the other
-    const char* between;       // waited between two of them
-    const char* keys;          // typed, "" for none
-    bool ended;                // the program ended by itself: a key leaves its last screen
-    int status;
+    std::vector<int> signals;   // sent to the program one after the other
+    const char* between;        // waited between two of them
+    const char* keys;           // typed, "" for none
+    bool ended;                 // the program ended by itself: a key leaves its last screen
+    std::vector<int> statuses;  // what it may exit with
   };
   const Case cases[] = {
-      {"SIGTERM", {SIGTERM}, "", "", false, 128 + SIGTERM},
-      {"SIGHUP", {SIGHUP}, "", "", false, 128 + SIGHUP},
-      {"SIGQUIT", {SIGQUIT}, "", "", false, 128 + SIGQUIT},
-      {"SIGUSR1", {SIGUSR1}, "", "", false, 128 + SIGUSR1},
-      // The first signal decides; the second changes nothing.
-      {"SIGTERM, then SIGINT at once", {SIGTERM, SIGINT}, "", "", false, 128 + SIGTERM},
-      {"two SIGTERMs 10 ms apart", {SIGTERM, SIGTERM}, "10", "", false, 128 + SIGTERM},
-      {"the host keys Ctrl+] q", {}, "", "C-] q", false, 130},
-      {"F10, stickmon's own way out", {}, "", "F10", true, 0},
+      {"SIGTERM", {SIGTERM}, "", "", false, {128 + SIGTERM}},
+      {"SIGHUP", {SIGHUP}, "", "", false, {128 + SIGHUP}},
+      {"SIGQUIT", {SIGQUIT}, "", "", false, {128 + SIGQUIT}},
+      {"SIGUSR1", {SIGUSR1}, "", "", false, {128 + SIGUSR1}},
+      // The first signal decides; the second changes nothing.  Two sent at
+      // once may both be pending before the program runs, and the kernel
+      // then hands over the lower-numbered first: either may decide, but
+      // the terminal comes back and the dump is written either way.
+      {"SIGTERM, then SIGINT at once",
+       {SIGTERM, SIGINT},
+       "",
+       "",
+       false,
+       {128 + SIGTERM, 128 + SIGINT}},
+      {"two SIGTERMs 10 ms apart", {SIGTERM, SIGTERM}, "10", "", false, {128 + SIGTERM}},
+      {"the host keys Ctrl+] q", {}, "", "C-] q", false, {130}},
+      {"F10, stickmon's own way out", {}, "", "F10", true, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,7 +247,9 @@ TEST(TerminalFrontEnd, EveryWayOutGivesTheTerminalBack) {
       ASSERT_TRUE(pane.WaitFor("ended with exit status")) << pane.Screen();
       pane.Keys("x");
     }
-    EXPECT_EQ(pane.WaitForStatus(), c.status);
+    const int status = pane.WaitForStatus();
+    EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), status), c.statuses.end())
+        << "exit status " << status;
     ExpectNormalTerminal(pane, folder);
     EXPECT_EQ(ReadFile(folder / "end.json").rfind("{", 0), 0u) << "the dump written";
     std::filesystem::remove_all(folder);
