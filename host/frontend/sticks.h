@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "emu/gameport.h"
+#include "host/frontend/stick_slots.h"
 
 namespace host {
 
-constexpr int HostStickSlots = 2;  // joysticks A and B
 constexpr int HostStickAxes = 2;
 constexpr int HostStickButtons = 2;
 constexpr double CentreFraction = 0.5;
@@ -60,51 +60,6 @@ class NoHostSticks final : public HostSticks {
   void Read(HostStickReadings& sticks) override { sticks = {}; }
   bool MouseDrivesA() const override { return false; }
   bool DrivesPort() const override { return false; }
-};
-
-// A host device that may drive a joystick, as a platform sees it now: a
-// number that stays its own while it stays plugged in, and what it is (a
-// GUID, a pad's name), by which it is known again when plugged back in.
-struct HostDevice {
-  int instance;
-  std::string kind;
-};
-
-// Which host device drives joysticks A and B as devices come and go, the
-// same for every platform.  With automatic assignment the devices fill the
-// slots in the order they come, a new one the first free slot (taking
-// joystick A over from the mouse for good).  A slot may instead be meant for
-// one device (Want): it takes that one only.  A device pulled out leaves its
-// slot empty and claimed, the others where they are; plugged back in, it
-// goes to the slot it had.
-class StickSlots {
- public:
-  StickSlots(bool autoAssign, bool mouseDrivesA)
-      : autoAssign_(autoAssign), mouseDrivesA_(mouseDrivesA) {}
-
-  // The slot is meant for the device of that instance, there or not yet.
-  void Want(int slot, int instance);
-  // Follows the devices present now; true when a slot changed hands.
-  bool Follow(const std::vector<HostDevice>& present);
-  // The instance that drives the slot now, or -1.
-  int Instance(int slot) const { return slots_[slot].instance; }
-  // A device is meant for the slot, though none may be there now.
-  bool Claimed(int slot) const { return slots_[slot].claimed; }
-  bool MouseDrivesA() const { return mouseDrivesA_; }
-
- private:
-  struct Slot {
-    int instance = -1;
-    int wanted = -1;
-    std::string kind;
-    bool claimed = false;
-  };
-  bool InUse(int instance) const;
-  int SlotFor(const HostDevice& device) const;
-
-  bool autoAssign_;
-  bool mouseDrivesA_;
-  std::array<Slot, HostStickSlots> slots_{};
 };
 
 // How long a host's press stays down on the port at least, in virtual

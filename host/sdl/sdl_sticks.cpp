@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/common/exit_status.h"
 
@@ -26,10 +27,6 @@ constexpr std::array<SDL_GameControllerButton, 4> ControllerButtons = {
     SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
     SDL_CONTROLLER_BUTTON_Y};
 
-bool SameGuid(const SDL_JoystickGUID& a, const SDL_JoystickGUID& b) {
-  return std::memcmp(a.data, b.data, sizeof a.data) == 0;
-}
-
 bool StartJoysticks(std::string& error) {
   // Only the hub's own reads update the sticks: a window's wait for events
   // then sleeps until one comes instead of polling every millisecond.
@@ -48,78 +45,90 @@ bool StartJoysticks(std::string& error) {
   return true;
 }
 
+// The host's joysticks through SDL: which device drives which joystick is
+// the front-end core's StickSlots, shared with the web page; this holds
+// SDL's handle of each slot's device and reads it.
 class SdlSticks final : public HostSticks {
  public:
-  SdlSticks(bool autoAssign, bool mouse) : autoAssign_(autoAssign), mouseDrivesA_(mouse) {
+  SdlSticks(bool autoAssign, bool mouse) : slots_(autoAssign, mouse) {
     SDL_AddEventWatch(&SdlSticks::Watch, this);
   }
   SdlSticks(const SdlSticks&) = delete;
   SdlSticks& operator=(const SdlSticks&) = delete;
-
   ~SdlSticks() override {
     SDL_DelEventWatch(&SdlSticks::Watch, this);
-    for (Slot& slot : slots_) Close(slot);
+    for (Handle& handle : handles_) Close(handle);
     SDL_QuitSubSystem(StickSubsystems);
   }
 
+  // The slot is meant for the device at that index, opened now.
   bool Take(int slot, int deviceIndex, std::string& error) {
-    if (!Open(slots_[slot], deviceIndex)) {
+    if (!Open(handles_[slot], deviceIndex)) {
       error = "host joystick " + std::to_string(deviceIndex) + ": " + SDL_GetError();
       return false;
     }
+    slots_.Want(slot, SDL_JoystickInstanceID(handles_[slot].joystick));
     return true;
+  }
+  // Follows the devices there are now, opening and closing as slots change
+  // hands.
+  void FollowDevices() {
+    knownDevices_ = SDL_NumJoysticks();
+    std::vector<HostDevice> present;
+    for (int device = 0; device < knownDevices_; ++device) {
+      char guid[33];
+      SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+      present.push_back(HostDevice{SDL_JoystickGetDeviceInstanceID(device), guid});
+    }
+    slots_.Follow(present);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+      Handle& handle = handles_[slot];
+      const int wanted = slots_.Instance(slot);
+      if (handle.joystick != nullptr && SDL_JoystickInstanceID(handle.joystick) == wanted) continue;
+      Close(handle);
+      for (int device = 0; device < knownDevices_ && wanted >= 0; ++device) {
+        if (SDL_JoystickGetDeviceInstanceID(device) == wanted) Open(handle, device);
+      }
+    }
   }
 
   void Read(HostStickReadings& sticks) override {
     // With no stick in hand there is only a new one to look for: now and
     // then is soon enough, and spares SDL's look at every device.
-    const bool holding = slots_[0].joystick != nullptr || slots_[1].joystick != nullptr;
+    const bool holding = handles_[0].joystick != nullptr || handles_[1].joystick != nullptr;
     if (!holding && ++idleReads_ % IdleReadsPerLook != 0) {
       for (int index = 0; index < SlotCount; ++index) {
         sticks[index] = HostStick{};
-        sticks[index].claimed = slots_[index].hadStick;
+        sticks[index].claimed = slots_.Claimed(index);
       }
       return;
     }
     SDL_JoystickUpdate();
     SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBUTTONUP);
-    bool lost = false;
-    for (Slot& slot : slots_) {
-      if (slot.joystick != nullptr && !SDL_JoystickGetAttached(slot.joystick)) {
-        Close(slot);
-        lost = true;
-      }
-    }
-    const int devices = SDL_NumJoysticks();
-    if (lost || devices != knownDevices_) {
-      knownDevices_ = devices;
-      TakeNewDevices(devices);
-    }
+    const bool lost = std::any_of(handles_.begin(), handles_.end(), [](const Handle& handle) {
+      return handle.joystick != nullptr && !SDL_JoystickGetAttached(handle.joystick);
+    });
+    if (lost || SDL_NumJoysticks() != knownDevices_) FollowDevices();
     for (int index = 0; index < SlotCount; ++index) {
-      SDL_Joystick* joystick = slots_[index].joystick;
       HostStick& stick = sticks[index];
       stick = HostStick{};
-      stick.claimed = slots_[index].hadStick;
-      if (joystick == nullptr) continue;
+      stick.claimed = slots_.Claimed(index);
+      if (handles_[index].joystick == nullptr) continue;
       stick.present = true;
-      ReadSlot(slots_[index], stick);
+      ReadSlot(handles_[index], stick);
     }
   }
-  bool MouseDrivesA() const override { return mouseDrivesA_; }
-
-  void NoteDevices() { knownDevices_ = SDL_NumJoysticks(); }
+  bool MouseDrivesA() const override { return slots_.MouseDrivesA(); }
 
  private:
   // The raw buttons whose presses between two polls are kept.
   static constexpr int WatchedButtons = 32;
   // Reads without a stick between two looks for a new one: a few frames.
   static constexpr int IdleReadsPerLook = 8;
-  struct Slot {
+  struct Handle {
     SDL_Joystick* joystick = nullptr;
     // The same device as a game controller, where SDL has its mapping.
     SDL_GameController* controller = nullptr;
-    SDL_JoystickGUID guid{};
-    bool hadStick = false;
     // Raw buttons pressed since the last poll, though they may be up again.
     std::array<bool, WatchedButtons> pressedSincePoll{};
   };
@@ -128,38 +137,38 @@ class SdlSticks final : public HostSticks {
   static int Watch(void* self, SDL_Event* event) {
     if (event->type != SDL_JOYBUTTONDOWN) return 0;
     auto& sticks = *static_cast<SdlSticks*>(self);
-    for (Slot& slot : sticks.slots_) {
-      if (slot.joystick == nullptr || SDL_JoystickInstanceID(slot.joystick) != event->jbutton.which)
+    for (Handle& handle : sticks.handles_) {
+      if (handle.joystick == nullptr ||
+          SDL_JoystickInstanceID(handle.joystick) != event->jbutton.which)
         continue;
       if (event->jbutton.button < WatchedButtons)
-        slot.pressedSincePoll[event->jbutton.button] = true;
+        handle.pressedSincePoll[event->jbutton.button] = true;
     }
     return 0;
   }
 
-  static bool Open(Slot& slot, int deviceIndex) {
-    slot.controller =
+  static bool Open(Handle& handle, int deviceIndex) {
+    handle.controller =
         SDL_IsGameController(deviceIndex) ? SDL_GameControllerOpen(deviceIndex) : nullptr;
-    slot.joystick = slot.controller != nullptr ? SDL_GameControllerGetJoystick(slot.controller)
-                                               : SDL_JoystickOpen(deviceIndex);
-    if (slot.joystick == nullptr) return false;
-    slot.guid = SDL_JoystickGetGUID(slot.joystick);
-    slot.hadStick = true;
-    return true;
+    handle.joystick = handle.controller != nullptr
+                          ? SDL_GameControllerGetJoystick(handle.controller)
+                          : SDL_JoystickOpen(deviceIndex);
+    handle.pressedSincePoll = {};
+    return handle.joystick != nullptr;
   }
-  static void Close(Slot& slot) {
-    if (slot.controller != nullptr) {
-      SDL_GameControllerClose(slot.controller);
-    } else if (slot.joystick != nullptr) {
-      SDL_JoystickClose(slot.joystick);
+  static void Close(Handle& handle) {
+    if (handle.controller != nullptr) {
+      SDL_GameControllerClose(handle.controller);
+    } else if (handle.joystick != nullptr) {
+      SDL_JoystickClose(handle.joystick);
     }
-    slot.controller = nullptr;
-    slot.joystick = nullptr;
+    handle.controller = nullptr;
+    handle.joystick = nullptr;
   }
 
   // A game controller by its mapping; another stick by its raw axes and
   // buttons, the third and fourth of each for the second pair.
-  static void ReadSlot(Slot& slot, HostStick& stick) {
+  static void ReadSlot(Handle& slot, HostStick& stick) {
     SDL_Joystick* joystick = slot.joystick;
     const int axes = SDL_JoystickNumAxes(joystick);
     const int buttons = SDL_JoystickNumButtons(joystick);
@@ -195,38 +204,10 @@ class SdlSticks final : public HostSticks {
     slot.pressedSincePoll = {};
   }
 
-  bool InUse(SDL_JoystickID id) const {
-    return std::any_of(slots_.begin(), slots_.end(), [id](const Slot& slot) {
-      return slot.joystick != nullptr && SDL_JoystickInstanceID(slot.joystick) == id;
-    });
-  }
-
-  // A stick that comes back goes to the slot it had; with automatic
-  // assignment a new one fills the first free slot (taking joystick A over
-  // from the mouse).
-  void TakeNewDevices(int devices) {
-    for (int device = 0; device < devices; ++device) {
-      if (InUse(SDL_JoystickGetDeviceInstanceID(device))) continue;
-      const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(device);
-      int chosen = -1;
-      for (int index = 0; index < SlotCount && chosen < 0; ++index) {
-        const Slot& slot = slots_[index];
-        if (slot.joystick == nullptr && slot.hadStick && SameGuid(slot.guid, guid)) chosen = index;
-      }
-      for (int index = 0; index < SlotCount && chosen < 0 && autoAssign_; ++index) {
-        if (slots_[index].joystick == nullptr) chosen = index;
-      }
-      if (chosen < 0) continue;
-      if (!Open(slots_[chosen], device)) continue;
-      if (chosen == 0) mouseDrivesA_ = false;
-    }
-  }
-
-  bool autoAssign_;
-  bool mouseDrivesA_;
+  StickSlots slots_;
+  std::array<Handle, SlotCount> handles_{};
   int knownDevices_ = 0;
   int idleReads_ = 0;
-  std::array<Slot, SlotCount> slots_{};
 };
 
 }  // namespace
@@ -243,7 +224,7 @@ std::unique_ptr<HostSticks> OpenSdlSticks(const JoystickChoice& choice, std::str
   const int devices = SDL_NumJoysticks();
   if (choice.kind == JoystickChoice::Mouse) {
     auto hub = std::make_unique<SdlSticks>(false, true);
-    hub->NoteDevices();
+    hub->FollowDevices();
     return hub;
   }
   if (choice.kind == JoystickChoice::Indices) {
@@ -254,14 +235,12 @@ std::unique_ptr<HostSticks> OpenSdlSticks(const JoystickChoice& choice, std::str
     auto hub = std::make_unique<SdlSticks>(false, false);
     if (!hub->Take(0, choice.first, error)) return nullptr;
     if (choice.second >= 0 && !hub->Take(1, choice.second, error)) return nullptr;
-    hub->NoteDevices();
+    hub->FollowDevices();
     return hub;
   }
+  // The first sticks there are fill the slots in order.
   auto hub = std::make_unique<SdlSticks>(true, devices == 0);
-  for (int slot = 0; slot < std::min(devices, SlotCount); ++slot) {
-    if (!hub->Take(slot, slot, error)) return nullptr;
-  }
-  hub->NoteDevices();
+  hub->FollowDevices();
   return hub;
 }
 

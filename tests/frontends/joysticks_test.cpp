@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "emu/machine.h"
 #include "host/frontend/sticks.h"
@@ -138,6 +140,67 @@ TEST(StickDriver, AFourAxisStickDrivesJoystickBWhileNoneIsMeantForIt) {
 // shortest press after the first look that found it read, stays down until
 // both, and goes up at the first release after that: a program that reads
 // the axes before it tests the buttons still sees it.
+// Devices come and go; each step lists the devices there are and what
+// drives A and B after it (-1: nothing).
+TEST(StickSlots, DevicesKeepTheirJoystickAcrossUnplugAndReplug) {
+  struct Step {
+    std::vector<HostDevice> present;
+    int a;
+    int b;
+  };
+  struct Case {
+    const char* name;
+    bool autoAssign;
+    int wantedA;  // -1: none meant for A
+    std::vector<Step> steps;
+    bool mouseDrivesA;  // at the end
+  };
+  const Case cases[] = {
+      {"automatic: two sticks fill A then B; the first pulled out leaves B where it is",
+       true,
+       -1,
+       {{{{3, "pad"}, {4, "stick"}}, 3, 4}, {{{4, "stick"}}, -1, 4}},
+       false},
+      {"automatic: plugged back in under a new number, a stick drives its joystick again",
+       true,
+       -1,
+       {{{{3, "pad"}, {4, "stick"}}, 3, 4},
+        {{{3, "pad"}}, 3, -1},
+        {{{3, "pad"}, {7, "stick"}}, 3, 7}},
+       false},
+      {"automatic: with no device the mouse keeps A until one comes",
+       true,
+       -1,
+       {{{}, -1, -1}, {{{5, "pad"}}, 5, -1}},
+       false},
+      {"meant for A: only that device, and after it was pulled out one of its kind",
+       false,
+       3,
+       {{{{4, "other"}, {3, "pad"}}, 3, -1},
+        {{{4, "other"}}, -1, -1},
+        {{{4, "other"}, {8, "pad"}}, 8, -1}},
+       false},
+      {"meant for A, not yet there: nothing else takes it",
+       false,
+       6,
+       {{{{4, "other"}}, -1, -1}, {{{4, "other"}, {6, "pad"}}, 6, -1}},
+       false},
+      {"the mouse alone: no device is taken", false, -1, {{{{3, "pad"}}, -1, -1}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StickSlots slots(c.autoAssign, c.wantedA < 0);
+    if (c.wantedA >= 0) slots.Want(0, c.wantedA);
+    for (size_t step = 0; step < c.steps.size(); ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      slots.Follow(c.steps[step].present);
+      EXPECT_EQ(slots.Instance(0), c.steps[step].a);
+      EXPECT_EQ(slots.Instance(1), c.steps[step].b);
+    }
+    EXPECT_EQ(slots.MouseDrivesA(), c.mouseDrivesA);
+  }
+}
+
 TEST(ButtonPresses, HoldAPressUntilTheProgramHasReadItAndAMomentHasPassed) {
   struct Step {
     const char* what;
