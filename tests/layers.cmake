@@ -20,7 +20,7 @@ set(host_may_include_frontend common keyboard outputs frontend)
 set(host_may_include_pacing common frontend pacing)
 set(host_may_include_sdl common keyboard frontend sdl)
 set(host_may_include_terminal common keyboard frontend terminal)
-set(host_may_include_web common keyboard outputs frontend pacing sdl web)
+set(host_may_include_web common keyboard script outputs frontend pacing sdl web)
 set(host_may_include_command_line common frontend command_line)
 set(host_may_include_running common keyboard script outputs frontend pacing sdl terminal
     command_line running)

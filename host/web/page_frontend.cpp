@@ -20,6 +20,7 @@
 #include "host/keyboard/pc_keys.h"
 #include "host/outputs/dump.h"
 #include "host/outputs/screenshot.h"
+#include "host/script/script.h"
 #include "host/sdl/sdl_loader.h"
 #include "host/web/browser.h"
 #include "host/web/page_state.h"
@@ -356,7 +357,9 @@ std::unique_ptr<FrontEnd> OpenFrontEnd(const FrontEndRequest& request, std::stri
     pads = std::make_unique<PageSticks>(request.joystick);
   }
   auto sticks = std::make_unique<StickDriver>(std::move(pads), request.joystick.centredB);
-  auto recording = std::make_unique<RunRecorder>();
+  // What the page writes down replays as a script: it stops where a longer
+  // record would be more than a script may hold.
+  auto recording = std::make_unique<RunRecorder>(MaximumScriptBytes);
   std::unique_ptr<FrontEnd> core =
       MakeFrontEnd(MakePixelPlatform(std::make_unique<PageScreen>()), std::move(sticks),
                    // The speaker is heard through the timer's changes (PageFrontEnd).
